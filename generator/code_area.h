@@ -1,0 +1,43 @@
+// The code area as the generators see it: two operations and nothing else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// Line break of the code area and of everything the program writes.
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+class CodeArea {
+public:
+    virtual ~CodeArea() = default;
+
+    // Makes `line` (no line break in it) the area's entire content.
+    virtual void ReplaceAll(std::string_view line) = 0;
+
+    // Adds `line` at the end: when the area is empty or ends with a line
+    // break, the line and then a break; otherwise a break and then the line.
+    // Appending "" to a text that does not end with a break only ends its
+    // last line.
+    virtual void AppendLine(std::string_view line) = 0;
+};
+
+// Applies the append rule to `text` in place; shared by every code area kept
+// as a string.
+void AppendLineTo(std::string& text, std::string_view line);
+
+// A code area held as a UTF-8 string with CR LF breaks: the exact text the
+// main window's code area shows.
+class StringCodeArea final : public CodeArea {
+public:
+    void ReplaceAll(std::string_view line) override;
+    void AppendLine(std::string_view line) override;
+
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,33 @@
+#include "generator/format.h"
+
+namespace quorvel {
+
+std::string FormatRegisterValue(std::uint32_t value)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char buffer[8];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = kDigits[value & 0xFu];
+        value >>= 4;
+    } while (value != 0);
+    std::string text = "0x";
+    text.append(p, end);
+    return text;
+}
+
+std::string RegisterLine(std::string_view nameWithEquals, std::string_view valueText,
+                         std::string_view comment, bool showComments)
+{
+    std::string line;
+    line.reserve(nameWithEquals.size() + valueText.size() + 1 + comment.size());
+    line += nameWithEquals;
+    line += valueText;
+    line += ';';
+    if (showComments)
+        line += comment;
+    return line;
+}
+
+}  // namespace quorvel

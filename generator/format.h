@@ -1,0 +1,18 @@
+// How register values and register lines are written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// "0x" and the upper-case hexadecimal digits without leading zeros: 0x0, 0x13, 0xFFD7.
+std::string FormatRegisterValue(std::uint32_t value);
+
+// `nameWithEquals` already holds " = " ("OSC_Unit = "). The comment (which
+// starts with a tab and "//") follows the ";" only when `showComments` is set.
+std::string RegisterLine(std::string_view nameWithEquals, std::string_view valueText,
+                         std::string_view comment = {}, bool showComments = false);
+
+}  // namespace quorvel

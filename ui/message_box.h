@@ -1,0 +1,33 @@
+// Every message box of the program goes through here, so that tests can
+// answer them without a modal loop.
+#pragma once
+
+#include <functional>
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace quorvel::ui {
+
+struct MessageRequest {
+    QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+};
+
+class MessageBox {
+public:
+    using Interceptor = std::function<void(const MessageRequest&)>;
+
+    // Shows a modal box with one OK button; centred on the screen when
+    // `parent` is null, on the parent otherwise.
+    static void show(const MessageRequest& request);
+
+    // With an interceptor set, boxes are handed to it instead of being shown.
+    static void setInterceptor(Interceptor interceptor);
+};
+
+}  // namespace quorvel::ui
