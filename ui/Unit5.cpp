@@ -1,5 +1,143 @@
 #include "ui/Unit5.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "header/Unit6.h"
+#include "header/header_text.h"
+#include "ui/header_saver.h"
+#include "ui/message_box.h"
+#include "ui/rich_edit_requests.h"
+
 TForm5* Form5 = nullptr;
 
-TForm5::TForm5(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Form5")); }
+namespace {
+
+const QString kFileName = QStringLiteral("reg061.h");
+
+QFont ViewerFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    return font;
+}
+
+QIcon ViewerIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quorvel-%1.png").arg(size));
+    return icon;
+}
+
+}  // namespace
+
+TForm5::TForm5(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("头文件 reg061.h"));
+    setWindowIcon(ViewerIcon());
+    setGeometry(170, 120, 700, 520);
+    // Only the main window's closing ends the program; an open viewer doesn't keep it alive.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    RichEdit1 = new QPlainTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setFont(ViewerFont());
+    RichEdit1->setTabStopDistance(QFontMetricsF(RichEdit1->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Colourings are not edits to undo; with undo on, every one would be kept.
+    RichEdit1->setUndoRedoEnabled(false);
+    RichEdit1->setPlainText(quorvel::HeaderText().display);
+    RichEdit1->setReadOnly(true);
+    // White and black whether or not it accepts input: refusing input while the
+    // colours go on shouldn't grey the text.
+    QPalette palette = RichEdit1->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    RichEdit1->setPalette(palette);
+    RichEdit1->setEnabled(false);  // until the highlighter has finished
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RichEdit1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    qaa1 = PopupMenu1->addAction(QStringLiteral("保存到..."));
+    qaa1->setObjectName(QStringLiteral("qaa1"));
+    connect(qaa1, &QAction::triggered, this, &TForm5::qaa1Click);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at)); });
+
+    m_proposedPath =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).filePath(kFileName);
+    m_requests = std::make_unique<quorvel::ui::RichEditRequests>(RichEdit1);
+
+    // The worker can only be stopped while the event loop still runs: after
+    // it has returned, no request in flight would ever be served.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm5::stopHighlighter);
+}
+
+TForm5::~TForm5() { stopHighlighter(); }
+
+bool TForm5::highlighterRunning() const { return m_highlighter && m_highlighter->isRunning(); }
+
+void TForm5::stopHighlighter()
+{
+    if (!m_highlighter)
+        return;
+    m_highlighter->stop();
+    while (!m_highlighter->wait(10))
+        QCoreApplication::processEvents();
+}
+
+void TForm5::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm5::FormShow()
+{
+    // Once per run: later showings keep the colours already applied.
+    if (m_viewerShown || m_highlighter)
+        return;
+    m_highlighter = std::make_unique<threadM>(*m_requests, this);
+    m_highlighter->start();
+}
+
+void TForm5::qaa1Click()
+{
+    const QString chosen = quorvel::ui::SaveDialog::run(
+        {this, m_proposedPath, QStringLiteral("reg061.h (reg061.h)")});
+    if (chosen.isEmpty())
+        return;
+    m_proposedPath = chosen;
+    // Whatever name was typed, the file is reg061.h in the chosen folder.
+    const QString path = QDir(QFileInfo(chosen).absolutePath()).filePath(kFileName);
+    const QString error = quorvel::ui::HeaderSaver::save(path, quorvel::HeaderText().gbk);
+    if (!error.isEmpty()) {
+        quorvel::ui::MessageBox::show({this, QMessageBox::Critical, windowTitle(),
+                                       QStringLiteral("无法保存 %1：\n%2").arg(QDir::toNativeSeparators(path), error)});
+    }
+}

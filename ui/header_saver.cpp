@@ -1,0 +1,61 @@
+#include "ui/header_saver.h"
+
+#include <utility>
+
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace quorvel::ui {
+namespace {
+
+SaveDialog::Interceptor& dialogInterceptor()
+{
+    static SaveDialog::Interceptor instance;
+    return instance;
+}
+
+HeaderSaver::WriteStep& writeStep()
+{
+    static HeaderSaver::WriteStep instance;
+    return instance;
+}
+
+QString PlainWrite(QIODevice& file, const QByteArray& bytes)
+{
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    return {};
+}
+
+}  // namespace
+
+QString SaveDialog::run(const SaveDialogRequest& request)
+{
+    if (dialogInterceptor())
+        return dialogInterceptor()(request);
+    return QFileDialog::getSaveFileName(request.parent, QString(), request.proposedPath, request.filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void SaveDialog::setInterceptor(Interceptor interceptor) { dialogInterceptor() = std::move(interceptor); }
+
+QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // Never write in place: a failure must leave the old file whole.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QString written = writeStep() ? writeStep()(file, bytes) : PlainWrite(file, bytes);
+    if (!written.isEmpty()) {
+        file.cancelWriting();
+        return written;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+void HeaderSaver::setWriteStep(WriteStep step) { writeStep() = std::move(step); }
+
+}  // namespace quorvel::ui

@@ -1,0 +1,76 @@
+#include "ui/rich_edit_requests.h"
+
+#include <QColor>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace quorvel::ui {
+
+RichEditRequests::RichEditRequests(QPlainTextEdit* edit) : m_edit(edit)
+{
+    // A format change reports itself as a change of contents too; only a
+    // change of the characters makes the table stale.
+    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [this](int, int, int) {
+        if (!m_colouring)
+            m_stale = true;
+    });
+}
+
+void RichEditRequests::refresh()
+{
+    if (!m_stale)
+        return;
+    // Lines come back separated by '\n', as the table counts them.
+    m_text = m_edit->document()->toPlainText();
+    m_offsets = GbkOffsets(m_text);
+    m_stale = false;
+}
+
+const GbkOffsets& RichEditRequests::offsets()
+{
+    refresh();
+    return m_offsets;
+}
+
+int RichEditRequests::find(const QString& what, int start, int length, FindOption option)
+{
+    refresh();
+    return FindInWindow(m_text, m_offsets, what, start, length, option);
+}
+
+QString RichEditRequests::lineText(int number)
+{
+    return m_edit->document()->findBlockByNumber(number - 1).text();
+}
+
+void RichEditRequests::colour(int offset, int length, Rgb colour, bool italic)
+{
+    refresh();
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(m_offsets.positionAtOrAfter(offset));
+    cursor.setPosition(m_offsets.positionAtOrAfter(offset + length), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setForeground(QColor(colour.red, colour.green, colour.blue));
+    if (italic)
+        format.setFontItalic(true);
+    m_colouring = true;
+    cursor.mergeCharFormat(format);
+    m_colouring = false;
+    m_edit->setTextCursor(cursor);
+    m_edit->ensureCursorVisible();
+}
+
+void RichEditRequests::moveCaret(int offset)
+{
+    refresh();
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(m_offsets.positionAtOrAfter(offset));
+    m_edit->setTextCursor(cursor);
+}
+
+void RichEditRequests::setAcceptsInput(bool accepts) { m_edit->setEnabled(accepts); }
+
+}  // namespace quorvel::ui

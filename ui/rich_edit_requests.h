@@ -1,0 +1,38 @@
+// The highlighter's requests carried out on the viewer's text area.
+#pragma once
+
+#include <QString>
+
+#include "header/Unit6.h"
+#include "header/gbk_offsets.h"
+
+class QPlainTextEdit;
+
+namespace quorvel::ui {
+
+// Lives on the thread that owns `edit` and is called only there. Searches run
+// over the text area's own text; byte offsets go through one table built
+// from it, rebuilt only if the text itself changes.
+class RichEditRequests final : public HighlightRequests {
+public:
+    explicit RichEditRequests(QPlainTextEdit* edit);
+
+    int find(const QString& what, int start, int length, FindOption option) override;
+    QString lineText(int number) override;
+    void colour(int offset, int length, Rgb colour, bool italic) override;
+    void moveCaret(int offset) override;
+    void setAcceptsInput(bool accepts) override;
+
+    const GbkOffsets& offsets();
+
+private:
+    void refresh();
+
+    QPlainTextEdit* m_edit;
+    QString m_text;
+    GbkOffsets m_offsets;
+    bool m_stale = true;
+    bool m_colouring = false;
+};
+
+}  // namespace quorvel::ui
