@@ -20,17 +20,25 @@ struct RequestChannel {
     std::mutex mutex;
     std::condition_variable answered;
     std::function<void()> job;
+    bool serving = false;  // the job runs; its frame on the worker must stay
     bool done = false;
     bool stopped = false;
 
-    // On the text area's thread.
+    // On the text area's thread. The job runs unlocked, so that it may itself
+    // stop the task.
     void serve()
     {
-        const std::lock_guard lock(mutex);
-        if (!job || stopped)
-            return;
-        const std::function<void()> current = std::exchange(job, nullptr);
+        std::function<void()> current;
+        {
+            const std::lock_guard lock(mutex);
+            if (!job || stopped)
+                return;
+            current = std::exchange(job, nullptr);
+            serving = true;
+        }
         current();
+        const std::lock_guard lock(mutex);
+        serving = false;
         done = true;
         answered.notify_one();
     }
@@ -98,7 +106,7 @@ bool threadM::request(Job&& job)
     QMetaObject::invokeMethod(
         m_context, [served = m_channel] { served->serve(); }, Qt::QueuedConnection);
     std::unique_lock lock(channel.mutex);
-    channel.answered.wait(lock, [&] { return channel.done || channel.stopped; });
+    channel.answered.wait(lock, [&] { return channel.done || (channel.stopped && !channel.serving); });
     // The job refers to this frame: never leave it behind for a later serve().
     channel.job = nullptr;
     return channel.done && !channel.stopped && !isInterruptionRequested();
