@@ -1,5 +1,6 @@
 #include "ui/header_saver.h"
 
+#include <cerrno>
 #include <utility>
 
 #include <QFileDialog>
@@ -50,6 +51,14 @@ QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
     if (!written.isEmpty()) {
         file.cancelWriting();
         return written;
+    }
+    // Flush before commit and check it: Qt 6.4's QSaveFile::commit() reports
+    // success when the final flush hit a full disk, and renames the truncated
+    // file over the old one.
+    if (!file.flush()) {
+        const int error = errno;
+        file.cancelWriting();
+        return error != 0 ? qt_error_string(error) : file.errorString();
     }
     if (!file.commit())
         return file.errorString();

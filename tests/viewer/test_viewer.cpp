@@ -1,0 +1,495 @@
+// The header viewer: its window, the colours the highlighter leaves, input
+// while it runs, showing again, and saving reg061.h.
+#include "ui/Unit5.h"
+
+#include "header/Unit6.h"
+#include "header/gbk_offsets.h"
+#include "header/header_text.h"
+#include "ui/header_saver.h"
+#include "ui/message_box.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+using quorvel::HeaderText;
+using quorvel::ui::HeaderSaver;
+using quorvel::ui::MessageBox;
+using quorvel::ui::MessageRequest;
+using quorvel::ui::SaveDialog;
+using quorvel::ui::SaveDialogRequest;
+
+namespace {
+
+QPlainTextEdit* Edit(TForm5& viewer) { return viewer.findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1")); }
+
+QColor Rgb(quorvel::Rgb c) { return {c.red, c.green, c.blue}; }
+
+// Formats of the viewer's text, looked up by GBK byte offset.
+class Colours {
+public:
+    explicit Colours(QPlainTextEdit* edit) : m_edit(edit), m_offsets(edit->document()->toPlainText()) {}
+
+    // The colour the highlighter gave the byte's character, invalid if none.
+    QColor at(int byte) const
+    {
+        const QTextCharFormat format = formatAt(byte);
+        return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor();
+    }
+    bool italicAt(int byte) const { return formatAt(byte).fontItalic(); }
+
+    // True when every character of [byte, byte + length) has `colour`.
+    bool spanIs(int byte, int length, const QColor& colour, bool italic = false) const
+    {
+        for (int b = byte; b < byte + length; b = m_offsets.byteOf(m_offsets.positionAtOrAfter(b) + 1)) {
+            if (at(b) != colour || italicAt(b) != italic)
+                return false;
+        }
+        return true;
+    }
+
+    int byteOf(int line, int column) const
+    {
+        const QTextBlock block = m_edit->document()->findBlockByNumber(line - 1);
+        return m_offsets.byteOf(block.position() + column);
+    }
+
+private:
+    QTextCharFormat formatAt(int byte) const
+    {
+        QTextCursor cursor(m_edit->document());
+        cursor.setPosition(m_offsets.positionAtOrAfter(byte));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return cursor.charFormat();
+    }
+
+    QPlainTextEdit* m_edit;
+    quorvel::GbkOffsets m_offsets;
+};
+
+// Byte offsets of every `what` in the saved header.
+QList<int> Occurrences(const QByteArray& what)
+{
+    QList<int> found;
+    const QByteArray& gbk = HeaderText().gbk;
+    for (qsizetype at = gbk.indexOf(what); at >= 0; at = gbk.indexOf(what, at + 1))
+        found.append(static_cast<int>(at));
+    return found;
+}
+
+bool Finished(const TForm5& viewer)
+{
+    return viewer.highlighter() && viewer.highlighter()->state() == threadM::State::Finished;
+}
+
+// Runs the event loop until the viewer's highlighter has ended (or 20 s).
+bool RunUntilFinished(TForm5& viewer)
+{
+    threadM* worker = viewer.highlighter();
+    if (!worker)
+        return false;
+    if (!worker->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return Finished(viewer);
+}
+
+bool PopupOpensOn(TForm5& viewer)
+{
+    auto* menu = viewer.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    QWidget* viewport = Edit(viewer)->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &event);
+    const bool opened = menu->isVisible();
+    menu->hide();
+    return opened;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A small tmpfs, where this process may mount one (root, or a capable container).
+class Tmpfs {
+public:
+    ~Tmpfs()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir});
+    }
+    bool mount(const QString& dir, const QString& options)
+    {
+        m_dir = dir;
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), options,
+                                                               QStringLiteral("tmpfs"), dir}) == 0;
+        return m_mounted;
+    }
+    bool remountReadOnly()
+    {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir}) == 0;
+    }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
+}  // namespace
+
+class TestViewer : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm5> m_done;  // shown once, highlighter finished
+    QTemporaryDir m_temp;
+    std::vector<MessageRequest> m_messages;
+    std::vector<SaveDialogRequest> m_dialogs;
+    std::optional<QString> m_answer;  // what the save dialog answers; nullopt = cancel
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(m_temp.isValid());
+        MessageBox::setInterceptor([this](const MessageRequest& request) { m_messages.push_back(request); });
+        SaveDialog::setInterceptor([this](const SaveDialogRequest& request) {
+            m_dialogs.push_back(request);
+            return m_answer.value_or(QString());
+        });
+        m_done = std::make_unique<TForm5>();
+        Form5 = m_done.get();
+        m_done->show();
+        m_done->setViewerShown();
+        QVERIFY(RunUntilFinished(*m_done));
+    }
+
+    void cleanup()
+    {
+        m_messages.clear();
+        m_dialogs.clear();
+        m_answer.reset();
+        HeaderSaver::setWriteStep({});
+    }
+
+    void cleanupTestCase()
+    {
+        Form5 = nullptr;
+        m_done.reset();
+    }
+
+    void windowAndTextArea()
+    {
+        TForm5 viewer;
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("头文件 reg061.h"));
+        QCOMPARE(viewer.geometry(), QRect(170, 120, 700, 520));
+        QVERIFY(!viewer.windowIcon().isNull());
+        QPlainTextEdit* edit = Edit(viewer);
+        QVERIFY(edit);
+        QCOMPARE(edit->toPlainText(), HeaderText().display);
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(!edit->isEnabled());  // until a highlighter has finished
+        QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!edit->document()->isUndoRedoEnabled());
+        QCOMPARE(edit->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(edit->font().pixelSize(), 13);
+        QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base), QColor(Qt::white));
+        QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+        QVERIFY(!viewer.testAttribute(Qt::WA_QuitOnClose));
+
+        m_done->resize(900, 300);
+        QTRY_COMPARE(Edit(*m_done)->geometry(), m_done->rect());
+
+        auto* menu = viewer.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().front()->objectName(), QStringLiteral("qaa1"));
+        QCOMPARE(menu->actions().front()->text(), QStringLiteral("保存到..."));
+        QVERIFY(!viewer.highlighter());  // not before it is shown
+    }
+
+    void spans_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QColor>("colour");  // invalid: left as it was
+        QTest::addColumn<bool>("italic");
+
+        const QColor keyword = Rgb(quorvel::kKeywordBlue);
+        const QColor green = Rgb(quorvel::kGreen);
+        const QColor red = Rgb(quorvel::kDarkRed);
+        QTest::addRow("#ifndef") << 1 << 0 << 7 << red << false;
+        QTest::addRow("include guard name stays plain") << 1 << 8 << 12 << QColor() << false;
+        QTest::addRow("typedef at 605") << 15 << 0 << 7 << keyword << false;
+        QTest::addRow("first unsigned at 613") << 15 << 8 << 8 << keyword << false;
+        QTest::addRow("int in typedef unsigned int uint") << 15 << 17 << 3 << keyword << false;
+        QTest::addRow("uint stays plain") << 15 << 21 << 4 << QColor() << false;
+        QTest::addRow("typedef int int16: the int") << 17 << 8 << 3 << keyword << false;
+        QTest::addRow("typedef int int16: int16 stays plain") << 17 << 12 << 5 << QColor() << false;
+        QTest::addRow("typedef long int32: int32 stays plain") << 18 << 13 << 5 << QColor() << false;
+        QTest::addRow("struct") << 22 << 8 << 6 << keyword << false;
+        QTest::addRow("bit-field colon") << 24 << 11 << 1 << green << false;
+        QTest::addRow("volatile in the first register pointer") << 64 << 15 << 8 << keyword << false;
+        QTest::addRow("pointer star") << 64 << 31 << 1 << green << false;
+        QTest::addRow("member arrow") << 90 << 0 << 0 << green << false;  // placeholder, filled below
+    }
+
+    void spans()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, length);
+        QFETCH(QColor, colour);
+        QFETCH(bool, italic);
+        const Colours colours(Edit(*m_done));
+        if (length == 0) {
+            // The first "->" after the comment block, and the "." after it.
+            const int arrow = static_cast<int>(HeaderText().gbk.indexOf("->", 605));
+            QVERIFY(colours.spanIs(arrow, 2, colour));
+            QVERIFY(colours.spanIs(static_cast<int>(HeaderText().gbk.indexOf(".", arrow)), 1, colour));
+            return;
+        }
+        const int byte = colours.byteOf(line, column);
+        QVERIFY2(colours.spanIs(byte, length, colour, italic),
+                 qPrintable(QStringLiteral("byte %1: %2").arg(byte).arg(colours.at(byte).name())));
+    }
+
+    void wholeText()
+    {
+        QPlainTextEdit* edit = Edit(*m_done);
+        const Colours colours(edit);
+        QCOMPARE(colours.byteOf(15, 0), 605);
+
+        const QList<int> defines = Occurrences("#define");
+        QCOMPARE(defines.size(), 339);
+        for (int at : defines)
+            QVERIFY2(colours.spanIs(at, 7, Rgb(quorvel::kDarkRed)), qPrintable(QString::number(at)));
+        QVERIFY(colours.spanIs(Occurrences("#endif").front(), 6, Rgb(quorvel::kDarkRed)));
+
+        // The comment block, "->" and "." included, is comment blue and italic.
+        const QColor comment = Rgb(quorvel::kCommentBlue);
+        for (int line = 4; line <= 13; ++line) {
+            const int from = colours.byteOf(line, 0);
+            QVERIFY2(colours.spanIs(from, quorvel::GbkByteLength(HeaderText().lines[line - 1]), comment, true),
+                     qPrintable(QString::number(line)));
+        }
+        for (int at : Occurrences("->")) {
+            if (at < 605)
+                QVERIFY(colours.spanIs(at, 2, comment, true));
+        }
+
+        // Exactly one green "=".
+        int greenEquals = 0;
+        for (int at : Occurrences("="))
+            greenEquals += colours.at(at) == Rgb(quorvel::kGreen) ? 1 : 0;
+        QCOMPARE(greenEquals, 1);
+        QCOMPARE(colours.at(12958), Rgb(quorvel::kGreen));
+
+        // "volatile" is coloured wherever it stands, the first time on line 64.
+        const QList<int> volatiles = Occurrences("volatile");
+        QCOMPARE(volatiles.front(), colours.byteOf(64, 15));
+        for (int at : volatiles)
+            QVERIFY(colours.spanIs(at, 8, Rgb(quorvel::kKeywordBlue)));
+
+        // Finished: the caret at the end, input accepted, nothing to undo.
+        QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
+        QVERIFY(!edit->textCursor().hasSelection());
+        QVERIFY(edit->isEnabled());
+        QVERIFY(!edit->document()->isUndoAvailable());
+        QCOMPARE(edit->toPlainText(), HeaderText().display);
+    }
+
+    void refusesInputUntilFinished()
+    {
+        TForm5 viewer;
+        QVERIFY(!PopupOpensOn(viewer));
+        viewer.show();
+        QVERIFY(viewer.highlighter());
+        QVERIFY(!Finished(viewer));
+        QVERIFY(!Edit(viewer)->isEnabled());
+        QVERIFY(!PopupOpensOn(viewer));
+        QVERIFY(RunUntilFinished(viewer));
+        QVERIFY(Edit(viewer)->isEnabled());
+        QVERIFY(PopupOpensOn(viewer));
+    }
+
+    // Closing only hides; the task goes on, and showing again starts no second one.
+    void closingAndShowingAgain()
+    {
+        TForm5 viewer;
+        viewer.show();
+        viewer.setViewerShown();
+        threadM* first = viewer.highlighter();
+        QVERIFY(first);
+        // Serve requests one batch at a time until the first colour is on.
+        for (int round = 0; round < 1000 && !Colours(Edit(viewer)).at(0).isValid(); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QVERIFY(Colours(Edit(viewer)).at(0).isValid());
+        QVERIFY(!Finished(viewer));
+        viewer.close();
+        QVERIFY(!viewer.isVisible());
+        QVERIFY(viewer.highlighterRunning());
+        QVERIFY(RunUntilFinished(viewer));
+        viewer.show();
+        QCOMPARE(viewer.highlighter(), first);
+        QVERIFY(!viewer.highlighterRunning());
+        QVERIFY(Colours(Edit(viewer)).spanIs(605, 7, Rgb(quorvel::kKeywordBlue)));
+        QVERIFY(Edit(viewer)->isEnabled());
+    }
+
+    void saveDialogProposals()
+    {
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        TForm5 viewer;
+        auto* save = viewer.findChild<QAction*>(QStringLiteral("qaa1"));
+        save->trigger();  // cancelled
+        QCOMPARE(m_dialogs.size(), 1u);
+        QCOMPARE(m_dialogs[0].proposedPath, QDir(desktop).filePath(QStringLiteral("reg061.h")));
+        QCOMPARE(m_dialogs[0].filter, QStringLiteral("reg061.h (reg061.h)"));
+        QCOMPARE(m_dialogs[0].parent, &viewer);
+
+        const QString folder = m_temp.filePath(QStringLiteral("proposals"));
+        QVERIFY(QDir().mkpath(folder));
+        m_answer = QDir(folder).filePath(QStringLiteral("mine.txt"));
+        save->trigger();
+        save->trigger();
+        QCOMPARE(m_dialogs.size(), 3u);
+        QCOMPARE(m_dialogs[2].proposedPath, *m_answer);  // the last confirmed choice
+        QVERIFY(m_messages.empty());
+    }
+
+    // Saving twice, and under another typed name: one reg061.h with the header's bytes.
+    void savesReg061h()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto* save = m_done->findChild<QAction*>(QStringLiteral("qaa1"));
+
+        m_answer.reset();
+        save->trigger();
+        QVERIFY(QDir(folder.path()).isEmpty());
+
+        m_answer = folder.filePath(QStringLiteral("reg061.h"));
+        save->trigger();
+        const QByteArray first = Contents(folder.filePath(QStringLiteral("reg061.h")));
+        m_answer = folder.filePath(QStringLiteral("other.txt"));
+        save->trigger();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("reg061.h")});
+        QCOMPARE(first, HeaderText().gbk);
+        QCOMPARE(Contents(folder.filePath(QStringLiteral("reg061.h"))), HeaderText().gbk);
+        QVERIFY(m_messages.empty());
+    }
+
+    void saveFailureKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("read-only folder") << "read-only" << "";
+        QTest::addRow("full file system") << "full" << "No space left on device";
+        QTest::addRow("disk fills mid-write") << "injected" << "No space left on device";
+        QTest::addRow("folder has vanished") << "vanished" << "";
+        QTest::addRow("folder is a regular file") << "not a folder" << "";
+    }
+
+    void saveFailureKeepsTheOldFile()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        QString folder = base.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray old = "old reg061.h\r\n";
+        Tmpfs tmpfs;
+
+        if (fault == QLatin1String("read-only")) {
+            QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            if (Write(QDir(folder).filePath(QStringLiteral("probe")), "x")) {
+                // Privileged: permissions don't stop writes. A read-only mount does.
+                QFile::remove(QDir(folder).filePath(QStringLiteral("probe")));
+                if (!tmpfs.mount(folder, QStringLiteral("size=64k")))
+                    QSKIP("permissions don't stop this user and no tmpfs can be mounted");
+                QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
+                QVERIFY(tmpfs.remountReadOnly());
+            }
+        } else if (fault == QLatin1String("full")) {
+            // Four pages: one for the old file, three left, fewer than the header needs.
+            if (!tmpfs.mount(folder, QStringLiteral("size=16k")))
+                QSKIP("no tmpfs can be mounted here; the injected fault covers the full disk");
+            QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
+        } else if (fault == QLatin1String("injected")) {
+            QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
+            HeaderSaver::setWriteStep([](QIODevice& file, const QByteArray& bytes) {
+                file.write(bytes.left(bytes.size() / 2));
+                return QStringLiteral("No space left on device");
+            });
+        } else if (fault == QLatin1String("vanished")) {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(Write(folder, old));  // a file where the folder was
+        }
+        const bool hadOldFile = QFileInfo(QDir(folder).filePath(QStringLiteral("reg061.h"))).isFile();
+        const QString target = QDir(folder).filePath(QStringLiteral("reg061.h"));
+
+        m_answer = target;
+        m_done->findChild<QAction*>(QStringLiteral("qaa1"))->trigger();
+
+        QCOMPARE(m_messages.size(), 1u);
+        const MessageRequest& message = m_messages.front();
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.parent, m_done.get());
+        QVERIFY2(message.text.contains(QDir::toNativeSeparators(target)), qPrintable(message.text));
+        QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+        const QString why = message.text.section(QLatin1Char('\n'), 1);
+        QVERIFY2(!why.trimmed().isEmpty(), qPrintable(message.text));
+        qInfo("%s", qPrintable(message.text));
+
+        if (hadOldFile) {
+            QCOMPARE(Contents(target), old);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("reg061.h")});
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        QCOMPARE(Edit(*m_done)->toPlainText(), HeaderText().display);  // the viewer is unchanged
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QTEST_MAIN(TestViewer)
+#include "test_viewer.moc"
