@@ -1,5 +1,6 @@
 #include "header/Unit6.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -16,31 +17,44 @@ namespace quorvel::detail {
 // thread runs it and signals that it is done. A stop wakes the worker whether
 // or not the job ever runs, so a worker can't be left waiting for an event
 // loop that has already returned.
+//
+// The worker's next request follows its answer within microseconds. Rather
+// than go round the event loop (and repaint the text area) once per request,
+// serve() takes the requests that follow at once for up to one frame's time,
+// then returns to the event loop, which repaints and handles the user's input.
 struct RequestChannel {
+    static constexpr auto kFrame = std::chrono::milliseconds(8);
+    static constexpr auto kNextRequest = std::chrono::milliseconds(1);
+
     std::mutex mutex;
-    std::condition_variable answered;
+    std::condition_variable answered;   // to the worker
+    std::condition_variable requested;  // to the text area's thread
     std::function<void()> job;
-    bool serving = false;  // the job runs; its frame on the worker must stay
+    bool scheduled = false;  // a serve() is posted and hasn't begun
+    bool serving = false;    // a job runs; its frame on the worker must stay
     bool done = false;
     bool stopped = false;
 
-    // On the text area's thread. The job runs unlocked, so that it may itself
+    // On the text area's thread. Jobs run unlocked, so that one may itself
     // stop the task.
     void serve()
     {
-        std::function<void()> current;
-        {
-            const std::lock_guard lock(mutex);
-            if (!job || stopped)
-                return;
-            current = std::exchange(job, nullptr);
+        const auto until = std::chrono::steady_clock::now() + kFrame;
+        std::unique_lock lock(mutex);
+        scheduled = false;
+        while (job && !stopped) {
+            const std::function<void()> current = std::exchange(job, nullptr);
             serving = true;
+            lock.unlock();
+            current();
+            lock.lock();
+            serving = false;
+            done = true;
+            answered.notify_one();
+            if (std::chrono::steady_clock::now() >= until
+                || !requested.wait_for(lock, kNextRequest, [this] { return job || stopped; }))
+                return;
         }
-        current();
-        const std::lock_guard lock(mutex);
-        serving = false;
-        done = true;
-        answered.notify_one();
     }
 
     void stop()
@@ -48,6 +62,7 @@ struct RequestChannel {
         const std::lock_guard lock(mutex);
         stopped = true;
         answered.notify_one();
+        requested.notify_one();
     }
 };
 
@@ -96,15 +111,21 @@ template <typename Job>
 bool threadM::request(Job&& job)
 {
     auto& channel = *m_channel;
+    bool post = false;
     {
         const std::lock_guard lock(channel.mutex);
         if (channel.stopped || isInterruptionRequested())
             return false;
         channel.job = std::forward<Job>(job);
         channel.done = false;
+        post = !std::exchange(channel.scheduled, true);
     }
-    QMetaObject::invokeMethod(
-        m_context, [served = m_channel] { served->serve(); }, Qt::QueuedConnection);
+    // A serve() under way takes the job at once; one posted and not yet begun
+    // will find it; otherwise post one.
+    channel.requested.notify_one();
+    if (post)
+        QMetaObject::invokeMethod(
+            m_context, [served = m_channel] { served->serve(); }, Qt::QueuedConnection);
     std::unique_lock lock(channel.mutex);
     channel.answered.wait(lock, [&] { return channel.done || (channel.stopped && !channel.serving); });
     // The job refers to this frame: never leave it behind for a later serve().
