@@ -250,8 +250,8 @@ void TestCli::helpListsEveryOption_data()
     QTest::addRow("header") << "header" << QStringList{};
 }
 
-// The main help names every command with all its options; a command's help
-// describes each of them.
+// The main help names every command with all its options; the command's help
+// and the manual page describe each of them.
 void TestCli::helpListsEveryOption()
 {
     QFETCH(QString, command);
@@ -277,6 +277,14 @@ void TestCli::helpListsEveryOption()
         QVERIFY2(commandHelp.contains("  " + option.toUtf8() + ' '), qPrintable(option));
     }
     QVERIFY(commandHelp.contains("--gbk"));
+
+    // The manual page documents the same options.
+    QFile manual(QStringLiteral(QUORVEL_MAN_PAGE));
+    QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
+    const QByteArray page = manual.readAll();
+    QVERIFY(page.contains(".SS " + command.toUtf8() + '\n'));
+    for (QString option : options)
+        QVERIFY2(page.contains(option.replace(u'-', QStringLiteral("\\-")).toUtf8()), qPrintable(option));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
