@@ -503,8 +503,12 @@ Outcome Run(const QStringList& args)
                                      QStringLiteral("Show the version."));
     const QCommandLineOption gbk = GbkOption();
     main.addOptions({help, version, gbk});
-    if (!main.parse(QStringList{program} + args))
-        throw UsageError{main.errorText()};
+    if (!main.parse(QStringList{program} + args)) {
+        QString message = main.errorText();
+        if (!main.unknownOptionNames().isEmpty())
+            message += QStringLiteral(" Only --gbk, --help and --version stand before the command.");
+        throw UsageError{message};
+    }
 
     QStringList rest = main.positionalArguments();
     if (main.isSet(version))
