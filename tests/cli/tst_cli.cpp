@@ -113,6 +113,7 @@ void TestCli::output()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, expected);
 
+    QVERIFY(!expected.isEmpty());  // the header text included
     const Result result = RunProgram(args);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.code, 0);
