@@ -22,7 +22,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "generator/errors.h"
 #include "generator/format.h"
@@ -115,6 +114,7 @@ char decimalSeparator()
 constexpr int kEditHeight = 21;
 constexpr int kBoxHeight = 17;
 constexpr int kListWidth = 130;
+constexpr int kToolbarHeight = 97;
 
 // Where the generators read the pages of the window.
 class WindowPages final : public quorvel::PageSettingsSource {
@@ -173,15 +173,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 void TForm1::buildToolbar()
 {
-    auto* column = new QVBoxLayout(Panel2);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
     Panel3 = make<QWidget>(Panel2, "Panel3");
-    Panel3->setFixedHeight(97);
     Panel3->setMouseTracking(true);
     Panel3->installEventFilter(this);
-    column->addWidget(Panel3);
 
     ButtonHeader = button<QPushButton>(Panel3, "ButtonHeader", QStringLiteral(" 显示头文件 "), {14, 8, 67, 25});
     Button1 = button<QPushButton>(Panel3, "Button1", QStringLiteral("生成程序"), {14, 40, 67, 25});
@@ -212,7 +206,6 @@ void TForm1::buildToolbar()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(false);
     Memo1->setTabStopDistance(8 * QFontMetricsF(Memo1->font()).horizontalAdvance(QLatin1Char(' ')));
-    column->addWidget(Memo1, 1);
     ReadOnlyClick();
 }
 
@@ -737,7 +730,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseMove:
-        if (watched == BannerImage1 || watched == BannerImage2 || watched == Panel3)
+        if (watched == BannerImage1 || watched == BannerImage2) {
+            BannerMouseMove(watched);
+            return true;  // handled here: passed on, it would reach Panel3 and move the banner back
+        }
+        if (watched == Panel3)
             BannerMouseMove(watched);
         break;
     case QEvent::MouseButtonRelease: {
@@ -782,7 +779,10 @@ void TForm1::FormResize()
     const quorvel::ui::MainLayout l = quorvel::ui::ComputeMainLayout(w);
     Page->setGeometry(0, 0, l.notebookWidth, h);
     Bevel1->setGeometry(l.notebookWidth, 0, 8, h);
-    Panel2->setGeometry(l.notebookWidth + 8, 0, w - l.notebookWidth - 8, h);
+    const int panelWidth = w - l.notebookWidth - 8;
+    Panel2->setGeometry(l.notebookWidth + 8, 0, panelWidth, h);
+    Panel3->setGeometry(0, 0, panelWidth, kToolbarHeight);
+    Memo1->setGeometry(0, kToolbarHeight, panelWidth, h - kToolbarHeight);
 
     for (QWidget* c : {static_cast<QWidget*>(PLLEdit), static_cast<QWidget*>(FoscEdit),
                        static_cast<QWidget*>(TimerEdit), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
