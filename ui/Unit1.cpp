@@ -18,9 +18,11 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "generator/errors.h"
@@ -116,6 +118,18 @@ constexpr int kBoxHeight = 17;
 constexpr int kListWidth = 130;
 constexpr int kToolbarHeight = 97;
 
+// Tabs with less padding beside their captions, so that the five tabs fit
+// side by side in the narrowest notebook (258 pixels) without scroll arrows.
+class CompactTabStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 // Where the generators read the pages of the window.
 class WindowPages final : public quorvel::PageSettingsSource {
 public:
@@ -144,6 +158,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     Page = make<QTabWidget>(this, "Page");
     Page->setFont(quorvel::ui::fonts::page());
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(Page->tabBar());
+    Page->tabBar()->setStyle(tabStyle);
     Page->setGeometry(0, 0, 281, height());
     const char* sheetNames[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"};
     const QString captions[] = {QStringLiteral("系统时钟"), QStringLiteral("时基"), QStringLiteral("定时器"),
@@ -229,6 +246,7 @@ void TForm1::buildClockPage(QWidget* page)
     Memo2->setReadOnly(true);
     Memo2->setFrameShape(QFrame::NoFrame);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No bar: it would narrow the note. The wheel still scrolls it.
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::ClickFocus);  // a note, not a stop of the tab order
     QPalette notePalette = Memo2->palette();

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "generator/code_area.h"
@@ -237,6 +238,9 @@ void TestMainWindow::frame()
     for (int i = 0; i < 5; ++i)
         QCOMPARE(page->tabText(i), tabs[i]);
     QCOMPARE(page->currentIndex(), 0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(page->tabBar()->tabRect(4).right() < page->tabBar()->width(), "every tab fits the narrowest notebook");
 
     auto* memo = child<QPlainTextEdit>("Memo1");
     QVERIFY(memo->toPlainText().isEmpty());
