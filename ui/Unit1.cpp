@@ -824,10 +824,12 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormClose()
 {
     // The main window ends the program: the other windows close with it.
-    // Ending through the event loop lets aboutToQuit stop what still runs.
+    // exit() rather than quit(): quit() gives up when a window refuses to
+    // close. Both end the event loop normally, so aboutToQuit still stops
+    // whatever runs.
     for (QWidget* other : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3), static_cast<QWidget*>(Form5)}) {
         if (other)
             other->close();
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
