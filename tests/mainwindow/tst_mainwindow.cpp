@@ -31,6 +31,7 @@
 #include "ui/fonts.h"
 #include "ui/links.h"
 #include "ui/main_layout.h"
+#include "ui/memo_code_area.h"
 #include "ui/message_box.h"
 
 using quorvel::ui::MessageRequest;
@@ -107,6 +108,9 @@ private slots:
     void generation();
     void memoMatchesCoreText_data();
     void memoMatchesCoreText();
+
+    void codeAreaAgrees_data();
+    void codeAreaAgrees();
 
     void clockRules();
     void pllListsAgree_data();
@@ -624,6 +628,39 @@ void TestMainWindow::memoMatchesCoreText()
     QCOMPARE(memoText().toUtf8(), QByteArray::fromStdString(core.Text()));
 }
 
+// Replace-all and append-line on Memo1 give the StringCodeArea's text: "r:x"
+// replaces, "a:x" appends.
+void TestMainWindow::codeAreaAgrees_data()
+{
+    QTest::addColumn<QStringList>("operations");
+    QTest::addRow("append to an empty area") << QStringList{"a:x"};
+    QTest::addRow("empty line to an empty area") << QStringList{"a:"};
+    QTest::addRow("replace with nothing, then append") << QStringList{"r:", "a:x", "a:y"};
+    QTest::addRow("empty line only ends the last line") << QStringList{"r:a", "a:", "a:", "a:", "a:b", "a: "};
+    QTest::addRow("lines after lines") << QStringList{"r:a", "a:b", "a:c"};
+    QTest::addRow("replace discards everything") << QStringList{"r:a", "a:b", "a:", "r:中文\t//x"};
+}
+
+void TestMainWindow::codeAreaAgrees()
+{
+    QFETCH(QStringList, operations);
+    QPlainTextEdit memo;
+    quorvel::ui::MemoCodeArea area(memo);
+    quorvel::StringCodeArea expected;
+    for (const QString& operation : operations) {
+        const std::string line = operation.mid(2).toStdString();
+        if (operation.startsWith(u"r:")) {
+            area.ReplaceAll(line);
+            expected.ReplaceAll(line);
+        } else {
+            area.AppendLine(line);
+            expected.AppendLine(line);
+        }
+    }
+    QCOMPARE(memo.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8(),
+             QByteArray::fromStdString(expected.Text()));
+}
+
 // ---- page rules --------------------------------------------------------------
 
 void TestMainWindow::clockRules()
@@ -812,6 +849,8 @@ void TestMainWindow::conversionErrorsChangeNothing()
 {
     QFETCH(QString, wanted);
     QFETCH(QString, message);
+    if (wanted.contains(QLatin1Char(',')) && QLocale::system().decimalPoint() != u".")
+        QSKIP("the system locale writes decimal commas");
     run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"});
     child<QLineEdit>("Edit1")->setText(wanted);
     click("Button5");
@@ -1009,13 +1048,24 @@ void TestMainWindow::banners()
 void TestMainWindow::toolbarOpensWindows()
 {
     QCOMPARE(child<QPushButton>("ButtonHeader")->text(), QStringLiteral(" 显示头文件 "));
-    bool shownBeforeFlag = false;
+    // The viewer must see its flag still clear in its first showEvent.
+    struct ShowWatch : QObject {
+        std::vector<bool> flagAtShow;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                flagAtShow.push_back(Form5->viewerShown());
+            return false;
+        }
+    } watch;
+    Form5->installEventFilter(&watch);
     QVERIFY(!Form5->viewerShown());
     click("ButtonHeader");
-    shownBeforeFlag = Form5->isVisible();
-    QVERIFY(shownBeforeFlag);
+    QVERIFY(Form5->isVisible());
     QVERIFY(Form5->viewerShown());
+    QCOMPARE(watch.flagAtShow, std::vector<bool>{false});
     Form5->hide();
+    Form5->removeEventFilter(&watch);
 
     click("Button6");
     QVERIFY(Form2->isVisible());
