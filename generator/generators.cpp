@@ -1,5 +1,6 @@
 #include "generator/generators.h"
 
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -95,6 +96,8 @@ std::optional<Error> GenerateTimerCode(const TimerSettings& s, bool showComments
 {
     const std::string_view timer = s.timer == TimerId::T0 ? "T0" : "T1";
     const auto sources = TimerSources(s.timer);
+    if (s.sourceIndex < 0 || static_cast<std::size_t>(s.sourceIndex) >= sources.size())
+        throw std::out_of_range("timer source index " + std::to_string(s.sourceIndex));
     const TimerSource& source = sources[static_cast<std::size_t>(s.sourceIndex)];
 
     area.ReplaceAll(RegisterLine(Cat({timer, "_Ctrl = "}), FormatRegisterValue(source.controlValue),
