@@ -27,6 +27,7 @@ private slots:
     void iconPanels_data();
     void iconPanels();
     void showIsNotModal();
+    void showOverMainWindowKeepsPlace();
     void hover_data();
     void hover();
     void iconClickOpensLink_data();
@@ -180,6 +181,20 @@ void UsageDialogTest::showIsNotModal()
     QVERIFY(!m_form->isModal());
     QCOMPARE(m_form->windowModality(), Qt::NonModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// A dialog with a parent is centred over it on show unless it was placed.
+void UsageDialogTest::showOverMainWindowKeepsPlace()
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(200, 160, 650, 500);
+    mainWindow.show();
+    TForm2 form(&mainWindow);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.isWindow());
+    QCOMPARE(form.pos(), QPoint(350, 180));
+    QCOMPARE(form.size(), QSize(430, 260));
 }
 
 // Each row moves the mouse over the named places in turn and then reads the

@@ -109,6 +109,12 @@ void VersionDialogTest::historyFrame()
 
 void VersionDialogTest::execBlocksUntilOk()
 {
+    // Over a main window, as the toolbar's 版本历史 shows it.
+    QWidget mainWindow;
+    mainWindow.setGeometry(200, 160, 650, 500);
+    mainWindow.show();
+    m_form = std::make_unique<TForm3>(&mainWindow);
+    QPoint shownAt;
     bool sawModal = false;
     bool wasVisible = false;
     bool clicked = false;
@@ -121,6 +127,7 @@ void VersionDialogTest::execBlocksUntilOk()
     QTimer::singleShot(0, this, [&] {
         sawModal = QApplication::activeModalWidget() == m_form.get();
         wasVisible = m_form->isVisible();
+        shownAt = m_form->pos();
         auto* ok = m_form->findChild<QPushButton*>(QStringLiteral("Button1"));
         QTest::mouseClick(ok, Qt::LeftButton);
         clicked = true;
@@ -131,8 +138,10 @@ void VersionDialogTest::execBlocksUntilOk()
     QVERIFY2(guard.isActive(), "the dialog stayed open until the guard closed it");
     QVERIFY(sawModal);
     QVERIFY(wasVisible);
+    QCOMPARE(shownAt, QPoint(467, 244));
     QVERIFY(!m_form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    m_form.reset();  // before its parent goes
 }
 
 QTEST_MAIN(VersionDialogTest)
