@@ -241,12 +241,10 @@ void TForm1::buildClockPage(QWidget* page)
     Label2->setBuddy(FoscEdit);
 
     Memo2 = make<QPlainTextEdit>(page, "Memo2");
-    Memo2->setGeometry(8, 184, 241, 177);
     Memo2->setFont(quorvel::ui::fonts::note());
     Memo2->setReadOnly(true);
     Memo2->setFrameShape(QFrame::NoFrame);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // No bar: it would narrow the note. The wheel still scrolls it.
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::ClickFocus);  // a note, not a stop of the tab order
     QPalette notePalette = Memo2->palette();
@@ -266,6 +264,13 @@ void TForm1::buildClockPage(QWidget* page)
                                        "CPU被唤醒后默认的时钟频率为\n"
                                        "Fosc/8,\n"
                                        "用户可以根据需要调整该值。"));
+    // 241 x 177 holds the note in the Windows font; the Linux fallbacks have a
+    // taller line, so the note grows downwards until every line shows (with
+    // one line to spare: the text area scrolls whenever its last line is cut).
+    const int lines = Memo2->document()->blockCount();
+    const int textHeight = (lines + 1) * QFontMetrics(Memo2->font()).lineSpacing() +
+                           2 * static_cast<int>(Memo2->document()->documentMargin()) + 2 * Memo2->frameWidth() + 2;
+    Memo2->setGeometry(8, 184, 241, std::max(177, textHeight));
 }
 
 void TForm1::buildTimebasePage(QWidget* page)

@@ -1,6 +1,9 @@
 // The main window driven through its real controls: defaults, the page
 // rules, the calculator, generation into Memo1, the toolbar and the layout.
 #include <QtTest>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 #include <stdexcept>
@@ -346,7 +349,7 @@ void TestMainWindow::geometry_data()
     row("FoscEdit", {77, 72, 130, 0});
     row("CheckBox1", {77, 104, 0, 0});
     row("CheckBox2", {77, 128, 0, 0});
-    row("Memo2", {8, 184, 241, 177});
+    row("Memo2", {8, 184, 241, 0});  // at least 177 high: see noteShowsEveryLine
     row("Image1", {24, 8, 210, 430});
     row("GroupBox1", {122, 24, 17, 153});
     row("GroupBox6", {122, 184, 17, 153});
@@ -440,6 +443,14 @@ void TestMainWindow::memoNote()
     QCOMPARE(note->frameShape(), QFrame::NoFrame);
     QCOMPARE(note->font().pixelSize(), 14);
     QCOMPARE(note->font().families().value(0), QStringLiteral("新宋体-18030"));
+
+    // Every line shows: nothing wraps and nothing is left below the bottom edge.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(note->height() >= 177);
+    QCOMPARE(note->verticalScrollBar()->maximum(), 0);
+    for (QTextBlock block = note->document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 1);
 }
 
 // Every font asks for its Windows face first and has a face installed here
