@@ -1,5 +1,91 @@
 #include "ui/Unit3.h"
 
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
+
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("Form3")); }
+namespace {
+
+// "Palatino Linotype" where it is installed, otherwise the nearest serif face.
+QFont palatinoFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Palatino Linotype"), QStringLiteral("Palatino"),
+                      QStringLiteral("TeX Gyre Pagella"), QStringLiteral("URW Palladio L"),
+                      QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+}  // namespace
+
+QStringList TForm3::historyLines()
+{
+    return {QStringLiteral("v1.0              2005.12.27"),
+            QStringLiteral("v1.6              2006.5.30"),
+            QStringLiteral("v1.7              2007.12.13"),
+            QStringLiteral("最后更新     2007.12.19")};
+}
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("版本历史"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    // Shown with exec(), which blocks the other windows until "确定".
+    setModal(true);
+    QFont font;
+    font.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
+                      QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(227, 230);
+    move(467, 244);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(12, 12, 32, 32);
+    image->setScaledContents(true);
+    image->setPixmap(QPixmap(QStringLiteral(":/icons/quorvel-32.png")));
+
+    auto* product = new QLabel(QStringLiteral("Quorvel    v1.7"), this);
+    product->setObjectName(QStringLiteral("Label1"));
+    product->setFont(palatinoFont(14));
+    product->move(56, 12);
+    product->adjustSize();
+
+    auto* author = new QLabel(QString(), this);
+    author->setObjectName(QStringLiteral("Label2"));
+    author->setFont(palatinoFont(11));
+    author->move(56, 32);
+    author->adjustSize();
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Bevel1"));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setGeometry(12, 56, 205, 137);
+
+    // The lines stand on the dialog, above the frame, at dialog coordinates.
+    const QStringList lines = historyLines();
+    for (int i = 0; i < lines.size(); ++i) {
+        auto* label = new QLabel(lines[i], this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 3));
+        label->move(32, 64 + 16 * i);
+        label->adjustSize();
+        label->raise();
+    }
+
+    auto* button = new QPushButton(QStringLiteral("确定"), this);
+    button->setObjectName(QStringLiteral("Button1"));
+    button->setGeometry(144, 202, 75, 25);
+    button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, &TForm3::Button1Click);
+}
+
+void TForm3::Button1Click() { accept(); }

@@ -4,9 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QFontMetricsF>
-#include <QIcon>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -15,6 +13,8 @@
 
 #include "header/Unit6.h"
 #include "header/header_text.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/header_saver.h"
 #include "ui/message_box.h"
 #include "ui/rich_edit_requests.h"
@@ -22,42 +22,21 @@
 TForm5* Form5 = nullptr;
 
 namespace {
-
 const QString kFileName = QStringLiteral("reg061.h");
-
-QFont ViewerFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(13);
-    return font;
-}
-
-QIcon ViewerIcon()
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/quorvel-%1.png").arg(size));
-    return icon;
-}
-
 }  // namespace
 
 TForm5::TForm5(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("头文件 reg061.h"));
-    setWindowIcon(ViewerIcon());
+    setWindowIcon(quorvel::ui::applicationIcon());
     setGeometry(170, 120, 700, 520);
     // Only the main window's closing ends the program; an open viewer doesn't keep it alive.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     RichEdit1 = new QPlainTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setFont(ViewerFont());
+    RichEdit1->setFont(quorvel::ui::fonts::code());  // 13 px Courier New, as the code area
     RichEdit1->setTabStopDistance(QFontMetricsF(RichEdit1->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

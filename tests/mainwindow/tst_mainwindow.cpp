@@ -1,0 +1,1134 @@
+// The main window driven through its real controls: defaults, the page
+// rules, the calculator, generation into Memo1, the toolbar and the layout.
+#include <QtTest>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "generator/code_area.h"
+#include "generator/errors.h"
+#include "generator/generators.h"
+#include "generator/tables.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit5.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/links.h"
+#include "ui/main_layout.h"
+#include "ui/memo_code_area.h"
+#include "ui/message_box.h"
+
+using quorvel::ui::MessageRequest;
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The window's pages as the core reads them, for comparing Memo1 with the
+// core's own text.
+class Pages final : public quorvel::PageSettingsSource {
+public:
+    explicit Pages(const TForm1& w) : m_w(w) {}
+    quorvel::ClockSettings ClockPage() const override { return m_w.clockSettings(); }
+    quorvel::TimebaseSettings TimebasePage() const override { return m_w.timebaseSettings(); }
+    quorvel::TimerSettings TimerPage() const override { return m_w.timerSettings(); }
+    quorvel::AdcSettings AdcPage() const override { return m_w.adcSettings(); }
+    quorvel::InterruptSettings InterruptPage() const override { return m_w.interruptSettings(); }
+    bool ShowComments() const override { return m_w.showComments(); }
+
+private:
+    const TForm1& m_w;
+};
+
+QStringList captions(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+template <typename Items>
+QStringList itemCaptions(const Items& items)
+{
+    QStringList list;
+    for (std::string_view item : items)
+        list << q(item);
+    return list;
+}
+
+QStringList sourceCaptions(quorvel::TimerId timer)
+{
+    QStringList list;
+    for (const quorvel::TimerSource& source : quorvel::TimerSources(timer))
+        list << q(source.caption);
+    return list;
+}
+
+const QString kNotComputable = q(quorvel::messages::kNotComputable);
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void frame();
+    void defaults_data();
+    void defaults();
+    void geometry_data();
+    void geometry();
+    void itemLists();
+    void memoNote();
+    void fonts();
+    void buddies();
+    void tabOrder_data();
+    void tabOrder();
+
+    void generation_data();
+    void generation();
+    void memoMatchesCoreText_data();
+    void memoMatchesCoreText();
+
+    void codeAreaAgrees_data();
+    void codeAreaAgrees();
+
+    void clockRules();
+    void pllListsAgree_data();
+    void pllListsAgree();
+    void timerSwitch();
+    void timerSwitchOnlyOnRealChange();
+    void sourcePick_data();
+    void sourcePick();
+    void calculator_data();
+    void calculator();
+    void returnInWantedFrequencyCalculates();
+    void tooLow();
+    void conversionErrorsChangeNothing_data();
+    void conversionErrorsChangeNothing();
+    void pwmErrors_data();
+    void pwmErrors();
+    void edit4TakesDigitsOnly();
+    void listsRefuseTyping();
+    void adcMicMode();
+
+    void layoutRule_data();
+    void layoutRule();
+    void resize_data();
+    void resize();
+    void readOnly();
+    void banners();
+    void toolbarOpensWindows();
+    void escapingErrorIsShown();
+    void exitClosesEverything();
+
+private:
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* c = m_window->findChild<T*>(QLatin1String(name));
+        if (!c)
+            qFatal("no %s", name);
+        return c;
+    }
+    QString memoText() const
+    {
+        return child<QPlainTextEdit>("Memo1")->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    void pick(const char* list, int index)
+    {
+        auto* box = child<QComboBox>(list);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void pick(const char* list, const QString& caption)
+    {
+        const int index = child<QComboBox>(list)->findText(caption);
+        QVERIFY2(index >= 0, qPrintable(caption));
+        pick(list, index);
+    }
+    void click(const char* name) { child<QAbstractButton>(name)->click(); }
+    void generate() { click("Button1"); }
+    void run(const QStringList& actions);
+
+    std::unique_ptr<TForm1> m_window;
+    std::vector<MessageRequest> m_boxes;
+    std::vector<QUrl> m_opened;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QLocale::setDefault(QLocale::c());
+    quorvel::ui::MessageBox::setInterceptor([this](const MessageRequest& r) { m_boxes.push_back(r); });
+    quorvel::links::setOpener([this](const QUrl& url) { m_opened.push_back(url); });
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form5 = new TForm5;
+}
+
+void TestMainWindow::init()
+{
+    quorvel::SetStoredTimebaseCtrl(0);
+    m_boxes.clear();
+    m_opened.clear();
+    m_window = std::make_unique<TForm1>();
+    Form1 = m_window.get();
+}
+
+void TestMainWindow::cleanup()
+{
+    Form1 = nullptr;
+    m_window.reset();
+}
+
+// "page:N" shows page N, "gen" presses 生成程序, "click:X" clicks a button,
+// "pick:X:caption" picks an item as the user would, "text:X:t" sets an edit's
+// text, "type:X:t" types it key by key.
+void TestMainWindow::run(const QStringList& actions)
+{
+    for (const QString& action : actions) {
+        const QStringList part = action.split(QLatin1Char(':'));
+        const QByteArray name = part.value(1).toLatin1();
+        if (part[0] == u"page")
+            child<QTabWidget>("Page")->setCurrentIndex(part[1].toInt());
+        else if (part[0] == u"gen")
+            generate();
+        else if (part[0] == u"click")
+            click(name.constData());
+        else if (part[0] == u"pick")
+            pick(name.constData(), part.mid(2).join(QLatin1Char(':')));
+        else if (part[0] == u"text")
+            child<QLineEdit>(name.constData())->setText(part.mid(2).join(QLatin1Char(':')));
+        else if (part[0] == u"type")
+            QTest::keyClicks(child<QLineEdit>(name.constData()), part.mid(2).join(QLatin1Char(':')));
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+    }
+}
+
+// ---- what the window shows at start ------------------------------------------
+
+void TestMainWindow::frame()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorvel v1.7"));
+    QCOMPARE(m_window->size(), QSize(650, 500));
+    QCOMPARE(m_window->pos(), QPoint(200, 160));
+    QCOMPARE(m_window->minimumSize(), QSize(650, 500));
+    QVERIFY(!m_window->windowIcon().isNull());
+
+    auto* page = child<QTabWidget>("Page");
+    QCOMPARE(page->count(), 5);
+    const QStringList tabs = {"系统时钟", "时基", "定时器", "ADC", "中断系统"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(page->tabText(i), tabs[i]);
+    QCOMPARE(page->currentIndex(), 0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(page->tabBar()->tabRect(4).right() < page->tabBar()->width(), "every tab fits the narrowest notebook");
+
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    QVERIFY(memo->toPlainText().isEmpty());
+    QVERIFY(memo->isReadOnly());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(!memo->tabChangesFocus());
+    QCOMPARE(memo->font().pixelSize(), 13);
+    QVERIFY(QFontInfo(memo->font()).fixedPitch());
+    QCOMPARE(memo->parentWidget(), child<QWidget>("Panel2"));
+    QCOMPARE(child<QWidget>("Panel3")->parentWidget(), child<QWidget>("Panel2"));
+    QVERIFY(memo->y() >= 97);
+}
+
+void TestMainWindow::defaults_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    const auto row = [](const char* control, const char* property, const QVariant& value) {
+        QTest::addRow("%s %s", control, property) << QString::fromLatin1(control) << QByteArray(property) << value;
+    };
+    row("EN_zhushi", "checked", true);
+    row("ReadOnly", "checked", true);
+    // Clock page.
+    row("PLLEdit", "currentText", "24.576MHz");
+    row("FoscEdit", "currentText", "Fosc/8");
+    row("CheckBox1", "checked", true);
+    row("CheckBox2", "checked", true);
+    row("CheckBox2", "enabled", false);
+    // Timebase page.
+    row("RadioButton10", "checked", true);
+    row("RadioButton14", "checked", true);
+    row("RadioButton7", "text", "");
+    // Timer page.
+    row("RadioButton1", "checked", true);
+    row("PLLEdit2", "currentText", "24.576MHz");
+    row("TimerEdit", "currentText", "STOP");
+    row("TimerEdit", "count", 14);
+    row("Edit1", "text", "");
+    row("Edit1", "enabled", false);
+    row("Button5", "enabled", false);
+    row("Edit2", "text", kNotComputable);
+    row("Edit2", "enabled", false);
+    row("Edit2", "readOnly", true);
+    row("Edit3", "text", "");
+    row("Edit3", "enabled", false);
+    row("Edit3", "readOnly", true);
+    row("CheckBox5", "checked", false);
+    row("Label6", "enabled", false);
+    row("Edit4", "enabled", false);
+    // ADC page.
+    row("CheckBox6", "checked", false);
+    row("RadioButton4", "checked", true);
+    row("CheckBox8", "checked", true);
+    row("CheckBox7", "checked", false);
+    row("CheckBox7", "enabled", true);
+    row("ADCHEdit", "currentText", "MIC");
+    row("ADTrEdit", "currentText", "直接锁存");
+    row("RadioButton5", "checked", true);
+    row("DA0Edit", "currentText", "直接锁存");
+    row("DA1Edit", "currentText", "直接锁存");
+    // Interrupt page.
+    for (int n = 0; n < 16; ++n) {
+        const QByteArray name = "IntBox" + QByteArray::number(n);
+        QTest::addRow("%s checked", name.constData()) << QString::fromLatin1(name) << QByteArray("checked")
+                                                      << QVariant(false);
+    }
+}
+
+void TestMainWindow::defaults()
+{
+    QFETCH(QString, control);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    QObject* c = m_window->findChild<QObject*>(control);
+    QVERIFY2(c, qPrintable(control));
+    QCOMPARE(c->property(property.constData()), value);
+}
+
+void TestMainWindow::geometry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("rect");  // a negative place or a zero size is not checked
+    const auto row = [](const char* control, QRect rect) { QTest::addRow("%s", control) << QString::fromLatin1(control) << rect; };
+    row("ButtonHeader", {14, 8, 67, 25});
+    row("Button1", {14, 40, 67, 25});
+    row("Button6", {94, 8, 67, 25});
+    row("Button4", {94, 40, 67, 25});
+    row("Button2", {176, 8, 65, 25});
+    row("EN_zhushi", {16, 72, 81, 17});
+    row("ReadOnly", {104, 72, 81, 17});
+    row("BannerImage1", {256, 8, 95, 37});
+    row("BannerImage2", {256, 48, 95, 37});
+    row("Label1", {16, 48, 0, 0});
+    row("PLLEdit", {77, 40, 130, 0});
+    row("Label2", {16, 80, 0, 0});
+    row("FoscEdit", {77, 72, 130, 0});
+    row("CheckBox1", {77, 104, 0, 0});
+    row("CheckBox2", {77, 128, 0, 0});
+    row("Memo2", {8, 184, 241, 0});  // at least 177 high: see noteShowsEveryLine
+    row("Image1", {24, 8, 210, 430});
+    row("GroupBox1", {122, 24, 17, 153});
+    row("GroupBox6", {122, 184, 17, 153});
+    const int tmb2Tops[] = {12, 49, 86, 125};
+    const int tmb1Tops[] = {15, 52, 88, 127};
+    for (int i = 0; i < 4; ++i) {
+        QTest::addRow("RadioButton%d", 7 + i) << QStringLiteral("RadioButton%1").arg(7 + i) << QRect(0, tmb2Tops[i], 113, 17);
+        QTest::addRow("RadioButton%d", 11 + i) << QStringLiteral("RadioButton%1").arg(11 + i) << QRect(0, tmb1Tops[i], 113, 17);
+    }
+    row("Label3", {-1, -1, 73, 0});
+    row("Label4", {-1, -1, 73, 0});
+    row("Label5", {-1, -1, 57, 0});
+    row("Button5", {-1, -1, 57, 0});
+    row("Label8", {-1, -1, 80, 0});
+    row("Label9", {-1, -1, 80, 0});
+    for (const char* list : {"ADCHEdit", "ADTrEdit", "DA0Edit", "DA1Edit"})
+        row(list, {88, -1, 105, 0});
+    int top = 8;
+    for (const quorvel::InterruptSource& source : quorvel::kInterruptSources) {
+        const int width = source.bit == 15 ? 121 : source.bit == 14 ? 113 : 97;
+        QTest::addRow("IntBox%d", source.bit) << QStringLiteral("IntBox%1").arg(source.bit) << QRect(24, top, width, 17);
+        top += 24;
+    }
+}
+
+void TestMainWindow::geometry()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, rect);
+    auto* w = m_window->findChild<QWidget*>(control);
+    QVERIFY2(w, qPrintable(control));
+    if (rect.x() >= 0)
+        QCOMPARE(w->x(), rect.x());
+    if (rect.y() >= 0)
+        QCOMPARE(w->y(), rect.y());
+    if (rect.width() > 0)
+        QCOMPARE(w->width(), rect.width());
+    if (rect.height() > 0)
+        QCOMPARE(w->height(), rect.height());
+}
+
+void TestMainWindow::itemLists()
+{
+    struct Expected {
+        const char* list;
+        QStringList items;
+    };
+    const Expected expected[] = {
+        {"PLLEdit", itemCaptions(quorvel::kPllItems)},
+        {"FoscEdit", {"Fosc", "Fosc/2", "Fosc/4", "Fosc/8", "Fosc/16", "Fosc/32", "Fosc/64", "停止（睡眠状态）"}},
+        {"PLLEdit2", {"24.576MHz", "20.48MHz", "32.768MHz", "40.96MHz", "49.152MHz"}},
+        {"TimerEdit", {"Fosc/2", "Fosc/256", "32768Hz", "8192Hz", "4096Hz", "2048Hz", "1024Hz", "256Hz", "Timebase",
+                       "4Hz", "2Hz", "EXT1", "EXT0", "STOP"}},
+        {"ADCHEdit", {"MIC", "Line0 (IOA0)", "Line1 (IOA1)", "Line2 (IOA2)", "Line3 (IOA3)", "Line4 (IOA4)",
+                      "Line5 (IOA5)", "Line6 (IOA6)"}},
+        {"ADTrEdit", {"直接锁存", "通过T0锁存", "通过T1锁存", "T0或T1锁存"}},
+        {"DA0Edit", itemCaptions(quorvel::kLatchItems)},
+        {"DA1Edit", itemCaptions(quorvel::kLatchItems)},
+    };
+    for (const Expected& e : expected) {
+        auto* box = child<QComboBox>(e.list);
+        QCOMPARE(captions(box), e.items);
+        QVERIFY2(!box->isEditable(), e.list);
+    }
+    for (const char* list : {"ADCHEdit", "ADTrEdit", "DA0Edit", "DA1Edit"})
+        QCOMPARE(child<QComboBox>(list)->font().pixelSize(), 12);
+
+    // Captions of the interrupt boxes, top to bottom.
+    QList<QCheckBox*> boxes;
+    for (int n = 0; n < 16; ++n)
+        boxes << child<QCheckBox>(QByteArray("IntBox" + QByteArray::number(n)).constData());
+    std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
+    const QStringList topToBottom = {"FIQ_Fosc/1024", "IRQ0_Fosc/1024", "FIQ_T0", "IRQ1_T0", "FIQ_T1", "IRQ2_T1",
+                                     "IRQ3_EXT1", "IRQ3_EXT0", "IRQ3_KEY", "IRQ4_4KHz", "IRQ4_2KHz", "IRQ4_1KHz",
+                                     "IRQ5_4Hz", "IRQ5_2Hz", "IRQ6_TMB1", "IRQ6_TMB2"};
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(boxes[i]->text(), topToBottom[i]);
+        QCOMPARE(boxes[i]->objectName(), QStringLiteral("IntBox%1").arg(15 - i));
+    }
+}
+
+void TestMainWindow::memoNote()
+{
+    auto* note = child<QPlainTextEdit>("Memo2");
+    const QStringList lines = {"注意：", "强振模式时，RTC振荡器始终运行在", "高", "耗能的状态下。", "",
+                               "自动弱振模式时，系统在上电复位后", "的", "前7.5s内处于强振模式。然后自动切", "换",
+                               "到弱振模式以降低功耗。", "", "CPU被唤醒后默认的时钟频率为", "Fosc/8,",
+                               "用户可以根据需要调整该值。"};
+    QCOMPARE(note->toPlainText().split(QLatin1Char('\n')), lines);
+    QVERIFY(note->isReadOnly());
+    QCOMPARE(note->frameShape(), QFrame::NoFrame);
+    QCOMPARE(note->font().pixelSize(), 14);
+    QCOMPARE(note->font().families().value(0), QStringLiteral("新宋体-18030"));
+
+    // Every line shows: nothing wraps and nothing is left below the bottom edge.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(note->height() >= 177);
+    QCOMPARE(note->verticalScrollBar()->maximum(), 0);
+    for (QTextBlock block = note->document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 1);
+}
+
+// Every font asks for its Windows face first and has a face installed here
+// that writes Chinese.
+void TestMainWindow::fonts()
+{
+    const QStringList installed = QFontDatabase::families();
+    struct Role {
+        const char* name;
+        QFont font;
+        QString windowsFace;
+        int pixels;
+    };
+    namespace f = quorvel::ui::fonts;
+    const Role roles[] = {
+        {"window", f::window(), "新宋体", 12},   {"page", f::page(), "MS Sans Serif", 11},
+        {"code", f::code(), "Courier New", 13},  {"note", f::note(), "新宋体-18030", 14},
+        {"adc", f::adcList(), "宋体", 12},
+    };
+    for (const Role& role : roles) {
+        QCOMPARE(role.font.families().value(0), role.windowsFace);
+        QCOMPARE(role.font.pixelSize(), role.pixels);
+        const QStringList families = role.font.families();
+        const bool writesChinese = std::any_of(families.begin(), families.end(), [&](const QString& family) {
+            return installed.contains(family) &&
+                   QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+        });
+        QVERIFY2(writesChinese, role.name);
+    }
+    QVERIFY(f::code().families().contains(QStringLiteral("DejaVu Sans Mono")));
+    QCOMPARE(m_window->font().pixelSize(), 12);
+    QCOMPARE(child<QTabWidget>("Page")->font().pixelSize(), 11);
+    QCOMPARE(child<QComboBox>("TimerEdit")->font().pixelSize(), 11);
+}
+
+void TestMainWindow::buddies()
+{
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Label1", "PLLEdit"},  {"Label2", "FoscEdit"}, {"Label7", "PLLEdit2"}, {"Label3", "TimerEdit"},
+        {"Label4", "Edit1"},    {"Label5", "Edit3"},    {"Label6", "Edit4"},    {"Label8", "ADCHEdit"},
+        {"Label9", "ADTrEdit"}, {"Label10", "DA0Edit"}, {"Label11", "DA1Edit"},
+    };
+    for (const auto& [label, field] : pairs) {
+        QWidget* buddy = child<QLabel>(label)->buddy();
+        QVERIFY2(buddy, label);
+        QCOMPARE(buddy->objectName(), QString::fromLatin1(field));
+    }
+}
+
+void TestMainWindow::tabOrder_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("order");
+    QTest::addRow("clock") << "TabSheet1" << QStringList{"PLLEdit", "FoscEdit", "CheckBox1", "CheckBox2"};
+    QTest::addRow("timer") << "TabSheet3"
+                           << QStringList{"RadioButton1", "RadioButton2", "PLLEdit2", "TimerEdit", "Edit1",
+                                          "Button5",      "Edit2",        "Edit3",    "CheckBox5", "Edit4"};
+    QTest::addRow("adc") << "TabSheet4"
+                         << QStringList{"CheckBox6", "RadioButton3", "RadioButton4", "CheckBox8", "CheckBox7",
+                                        "ADCHEdit",  "ADTrEdit",     "RadioButton5", "RadioButton6", "DA0Edit",
+                                        "DA1Edit"};
+}
+
+void TestMainWindow::tabOrder()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, order);
+    auto* page = m_window->findChild<QWidget*>(sheet);
+    QVERIFY(page);
+    QStringList chain;
+    for (QWidget* w = m_window->nextInFocusChain(); w != m_window.get(); w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            chain << w->objectName();
+    }
+    QCOMPARE(chain, order);
+}
+
+// ---- generation --------------------------------------------------------------
+
+void TestMainWindow::generation_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("clock defaults") << 0 << QStringList{}
+                                    << "OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振";
+    QTest::addRow("clock asleep, strong, 49.152MHz")
+        << 0 << QStringList{"pick:FoscEdit:停止（睡眠状态）", "click:CheckBox2", "click:CheckBox1", "pick:PLLEdit:49.152MHz"}
+        << "OSC_Unit = 0x8F;\t//PLL时钟为:49.152MHz;CPU时钟为:停止（睡眠状态）;强振;睡眠时时钟停止";
+    QTest::addRow("clock asleep, still clocked")
+        << 0 << QStringList{"pick:FoscEdit:停止（睡眠状态）"}
+        << "OSC_Unit = 0x17;\t//PLL时钟为:24.576MHz;CPU时钟为:停止（睡眠状态）;自动弱振;睡眠时时钟仍工作";
+    QTest::addRow("clock without comments") << 0 << QStringList{"click:EN_zhushi"} << "OSC_Unit = 0x13;";
+    QTest::addRow("timebase defaults") << 1 << QStringList{} << "Timebase_Ctrl = 0x0;";
+    QTest::addRow("timebase 1024Hz and 64Hz") << 1 << QStringList{"click:RadioButton7", "click:RadioButton11"}
+                                              << "Timebase_Ctrl = 0xF;";
+    QTest::addRow("timebase 256Hz and 32Hz") << 1 << QStringList{"click:RadioButton9", "click:RadioButton12"}
+                                             << "Timebase_Ctrl = 0x6;";
+    QTest::addRow("timebase after clock leaves only its line") << 1 << QStringList{"page:0", "gen", "page:1"}
+                                                               << "Timebase_Ctrl = 0x0;";
+    QTest::addRow("timer defaults") << 2 << QStringList{} << "T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP";
+    QTest::addRow("timer source picked, nothing calculated")
+        << 2 << QStringList{"pick:TimerEdit:4096Hz"}
+        << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = ;\t//T0频率设置为：Hz";
+    QTest::addRow("timer typical road")
+        << 2 << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"}
+        << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz";
+    QTest::addRow("timer typical road without comments")
+        << 2 << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "click:EN_zhushi"}
+        << "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;";
+    QTest::addRow("timer T1 with PWM 07")
+        << 2 << QStringList{"click:RadioButton2", "click:CheckBox5", "type:Edit4:07"}
+        << "T1_Ctrl = 0x6;\t//定时器选择时钟源为：STOP\r\nPWM1 = 7;";  // the core writes the checked number
+    QTest::addRow("timer T1 EXT1 after T0") << 2 << QStringList{"click:RadioButton2", "pick:TimerEdit:EXT1"}
+                                            << "T1_Ctrl = 0x7;\t//定时器选择时钟源为：EXT1";
+    QTest::addRow("timer reload kept after Edit1 changes")
+        << 2 << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:7"}
+        << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：7Hz";
+    QTest::addRow("adc defaults")
+        << 3 << QStringList{}
+        << "AD_Ctrl = 0x1F9;\t//\r\nADMUX_Ctrl = 0x0;\t//ADC通道选择为MIC\r\n"
+           "DA_Ctrl = 0x0;\t//ADC触发方式为直接锁存;DA0触发方式为直接锁存;DA1触发方式为直接锁存";
+    QTest::addRow("adc everything turned")
+        << 3
+        << QStringList{"click:CheckBox6", "click:RadioButton3", "click:CheckBox7", "click:CheckBox8",
+                       "click:RadioButton6", "pick:ADTrEdit:T0或T1锁存", "pick:DA0Edit:通过T1锁存",
+                       "pick:DA1Edit:通过T0锁存", "pick:ADCHEdit:Line1 (IOA1)"}
+        << "AD_Ctrl = 0x3F;\t//\r\nADMUX_Ctrl = 0x2;\t//ADC通道选择为Line1 (IOA1)\r\n"
+           "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存";
+    QTest::addRow("adc without comments") << 3 << QStringList{"click:EN_zhushi"}
+                                          << "AD_Ctrl = 0x1F9;\r\nADMUX_Ctrl = 0x0;\r\nDA_Ctrl = 0x0;";
+    QTest::addRow("interrupts none") << 4 << QStringList{} << "INT_Ctrl = 0x0;\r\n\r\n\r\n";
+    QTest::addRow("interrupts FIQ_T0 and FIQ_T1")
+        << 4 << QStringList{"click:IntBox13", "click:IntBox11"}
+        << "INT_Ctrl = 0x2800;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n";
+    QTest::addRow("interrupts IRQ3_KEY after the clock page")
+        << 4 << QStringList{"page:0", "gen", "page:4", "click:IntBox7"}
+        << "INT_Ctrl = 0x80;\r\n\r\n\r\nvoid IRQ3(void) __attribute__ ((ISR));\r\n \r\n";
+    QTest::addRow("clock after interrupts") << 0 << QStringList{"page:4", "click:IntBox0", "gen", "page:0", "click:EN_zhushi"}
+                                            << "OSC_Unit = 0x13;";
+}
+
+void TestMainWindow::generation()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, text);
+    run(actions);
+    child<QTabWidget>("Page")->setCurrentIndex(page);
+    generate();
+    QCOMPARE(memoText(), text);
+    QVERIFY(m_boxes.empty());
+}
+
+// Memo1's text with CR LF breaks is byte for byte the core's StringCodeArea
+// text, for every page, including the trailing breaks of page 4.
+void TestMainWindow::memoMatchesCoreText_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions");
+    for (int page = 0; page < 5; ++page)
+        QTest::addRow("page %d defaults", page) << page << QStringList{};
+    QTest::addRow("clock turned") << 0 << QStringList{"pick:FoscEdit:Fosc/64", "click:CheckBox1", "pick:PLLEdit2:20.48MHz"};
+    QTest::addRow("timer PWM range error") << 2 << QStringList{"pick:TimerEdit:Fosc/2", "click:CheckBox5", "type:Edit4:16"};
+    QTest::addRow("adc turned") << 3 << QStringList{"click:RadioButton3", "pick:DA1Edit:T0或T1锁存"};
+    QStringList all;
+    for (int n = 0; n < 16; ++n)
+        all << QStringLiteral("click:IntBox%1").arg(n);
+    QTest::addRow("every interrupt") << 4 << all;
+}
+
+void TestMainWindow::memoMatchesCoreText()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    run(actions);
+    child<QTabWidget>("Page")->setCurrentIndex(page);
+    child<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("old text\n"));
+    generate();
+
+    quorvel::StringCodeArea core;
+    core.ReplaceAll("old text");
+    core.AppendLine("");
+    quorvel::GenerateForPage(page, Pages(*m_window), core);
+    QCOMPARE(memoText().toUtf8(), QByteArray::fromStdString(core.Text()));
+}
+
+// Replace-all and append-line on Memo1 give the StringCodeArea's text: "r:x"
+// replaces, "a:x" appends.
+void TestMainWindow::codeAreaAgrees_data()
+{
+    QTest::addColumn<QStringList>("operations");
+    QTest::addRow("append to an empty area") << QStringList{"a:x"};
+    QTest::addRow("empty line to an empty area") << QStringList{"a:"};
+    QTest::addRow("replace with nothing, then append") << QStringList{"r:", "a:x", "a:y"};
+    QTest::addRow("empty line only ends the last line") << QStringList{"r:a", "a:", "a:", "a:", "a:b", "a: "};
+    QTest::addRow("lines after lines") << QStringList{"r:a", "a:b", "a:c"};
+    QTest::addRow("replace discards everything") << QStringList{"r:a", "a:b", "a:", "r:中文\t//x"};
+}
+
+void TestMainWindow::codeAreaAgrees()
+{
+    QFETCH(QStringList, operations);
+    QPlainTextEdit memo;
+    quorvel::ui::MemoCodeArea area(memo);
+    quorvel::StringCodeArea expected;
+    for (const QString& operation : operations) {
+        const std::string line = operation.mid(2).toStdString();
+        if (operation.startsWith(u"r:")) {
+            area.ReplaceAll(line);
+            expected.ReplaceAll(line);
+        } else {
+            area.AppendLine(line);
+            expected.AppendLine(line);
+        }
+    }
+    QCOMPARE(memo.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8(),
+             QByteArray::fromStdString(expected.Text()));
+}
+
+// ---- page rules --------------------------------------------------------------
+
+void TestMainWindow::clockRules()
+{
+    auto* sleep = child<QCheckBox>("CheckBox2");
+    pick("FoscEdit", 7);
+    QVERIFY(sleep->isEnabled());
+    QVERIFY(sleep->isChecked());
+    sleep->click();
+    QVERIFY(!sleep->isChecked());
+    pick("FoscEdit", 7);  // picking again re-checks it
+    QVERIFY(sleep->isChecked());
+    sleep->click();
+    pick("FoscEdit", 2);
+    QVERIFY(!sleep->isEnabled());
+    QVERIFY(sleep->isChecked());
+    QVERIFY(!m_window->clockSettings().sleepOptionOffered);
+}
+
+void TestMainWindow::pllListsAgree_data()
+{
+    QTest::addColumn<QByteArray>("picked");
+    QTest::addColumn<QByteArray>("other");
+    QTest::addRow("clock page to timer page") << QByteArray("PLLEdit") << QByteArray("PLLEdit2");
+    QTest::addRow("timer page to clock page") << QByteArray("PLLEdit2") << QByteArray("PLLEdit");
+}
+
+void TestMainWindow::pllListsAgree()
+{
+    QFETCH(QByteArray, picked);
+    QFETCH(QByteArray, other);
+    QSignalSpy otherPicks(child<QComboBox>(other.constData()), &QComboBox::activated);
+    pick(picked.constData(), QStringLiteral("40.96MHz"));
+    QCOMPARE(child<QComboBox>(other.constData())->currentText(), QStringLiteral("40.96MHz"));
+    QCOMPARE(otherPicks.count(), 0);
+
+    // The calculator then uses 40960000 Hz: Fosc/2 is 20480000, 1000 Hz needs 20480 steps.
+    pick("TimerEdit", QStringLiteral("Fosc/2"));
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("1000"));
+    click("Button5");
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xB000"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("1000"));
+}
+
+void TestMainWindow::timerSwitch()
+{
+    auto* list = child<QComboBox>("TimerEdit");
+    pick("TimerEdit", QStringLiteral("4096Hz"));
+    click("RadioButton2");
+    QCOMPARE(captions(list), sourceCaptions(quorvel::TimerId::T1));
+    QCOMPARE(list->currentText(), QStringLiteral("STOP"));
+    QCOMPARE(list->currentIndex(), 6);
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), kNotComputable);
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button5"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+
+    pick("TimerEdit", QStringLiteral("8192Hz"));
+    click("RadioButton1");
+    QCOMPARE(captions(list), sourceCaptions(quorvel::TimerId::T0));
+    QCOMPARE(list->currentText(), QStringLiteral("STOP"));
+    QCOMPARE(list->currentIndex(), 13);
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), kNotComputable);
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button5"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+}
+
+void TestMainWindow::timerSwitchOnlyOnRealChange()
+{
+    pick("TimerEdit", QStringLiteral("4096Hz"));
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("100"));
+    click("Button5");
+    click("RadioButton1");  // already T0: nothing happens
+    QCOMPARE(child<QComboBox>("TimerEdit")->currentText(), QStringLiteral("4096Hz"));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
+    QCOMPARE(child<QComboBox>("TimerEdit")->count(), 14);
+}
+
+void TestMainWindow::sourcePick_data()
+{
+    QTest::addColumn<bool>("t1");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("computable");
+    for (const QString& s : sourceCaptions(quorvel::TimerId::T0)) {
+        const bool computable = s != u"EXT1" && s != u"EXT0" && s != u"STOP";
+        QTest::addRow("T0 %s", qPrintable(s)) << false << s << computable;
+    }
+    QTest::addRow("T1 4096Hz") << true << "4096Hz" << true;
+    QTest::addRow("T1 EXT1") << true << "EXT1" << false;
+}
+
+void TestMainWindow::sourcePick()
+{
+    QFETCH(bool, t1);
+    QFETCH(QString, source);
+    QFETCH(bool, computable);
+    if (t1)
+        click("RadioButton2");
+    // Start from the opposite state, with texts in Edit1 and Edit3 that must stay.
+    pick("TimerEdit", computable ? QStringLiteral("STOP") : QStringLiteral("Fosc/256"));
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("12"));
+    child<QLineEdit>("Edit3")->setText(QStringLiteral("34"));
+
+    pick("TimerEdit", source);
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), computable ? QString() : kNotComputable);
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button5"})
+        QVERIFY2(child<QWidget>(name)->isEnabled() == computable, name);
+    QCOMPARE(child<QLineEdit>("Edit1")->text(), QStringLiteral("12"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("34"));
+}
+
+void TestMainWindow::calculator_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("reload");
+    QTest::addColumn<QString>("actual");
+    QTest::addRow("4096Hz at 100") << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100"} << "0xFFD7" << "99";
+    QTest::addRow("Fosc/2 at 1228.8") << QStringList{"pick:TimerEdit:Fosc/2", "text:Edit1:1228.8"} << "0xD8EF" << "1228";
+    QTest::addRow("4096Hz at 5000") << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:5000"} << "0xFFFF" << "4096";
+    QTest::addRow("4096Hz at 0.0625") << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:0.0625"} << "0x0" << "0";
+    QTest::addRow("Timebase before the timebase page was generated")
+        << QStringList{"page:1", "click:RadioButton11", "page:2", "pick:TimerEdit:Timebase", "text:Edit1:1"}
+        << "0xFFF8" << "1";
+    QTest::addRow("Timebase after generating 64Hz")
+        << QStringList{"page:1", "click:RadioButton11", "gen", "page:2", "pick:TimerEdit:Timebase", "text:Edit1:1"}
+        << "0xFFC0" << "1";
+    QTest::addRow("T1 Fosc/256 at 40.96MHz")
+        << QStringList{"click:RadioButton2", "pick:PLLEdit2:40.96MHz", "pick:TimerEdit:Fosc/256", "text:Edit1:100"}
+        << "0xF9C0" << "100";
+}
+
+void TestMainWindow::calculator()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, reload);
+    QFETCH(QString, actual);
+    run(actions);
+    click("Button5");
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), reload);
+    QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), actual);
+    QVERIFY(m_boxes.empty());
+}
+
+void TestMainWindow::returnInWantedFrequencyCalculates()
+{
+    pick("TimerEdit", QStringLiteral("4096Hz"));
+    QTest::keyClicks(child<QLineEdit>("Edit1"), QStringLiteral("100"));
+    QTest::keyClick(child<QLineEdit>("Edit1"), Qt::Key_Return);
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("99"));
+}
+
+void TestMainWindow::tooLow()
+{
+    run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:0.05", "click:Button5"});
+    auto* reload = child<QLineEdit>("Edit2");
+    QCOMPARE(reload->text(), QStringLiteral("Error!"));
+    QVERIFY(!reload->isEnabled());
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("99"));  // left as it was
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(m_boxes[0].text, q(quorvel::messages::kTooLow));
+    QCOMPARE(m_boxes[0].parent, nullptr);  // centred on the screen
+
+    // With Edit2 disabled the next generation writes no reload line.
+    child<QTabWidget>("Page")->setCurrentIndex(2);
+    generate();
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz"));
+}
+
+void TestMainWindow::conversionErrorsChangeNothing_data()
+{
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("not a number") << "abc" << "“abc”不是有效的浮点数";
+    QTest::addRow("comma in a C locale") << "1,5" << "“1,5”不是有效的浮点数";
+    QTest::addRow("empty") << "" << "“”不是有效的浮点数";
+    QTest::addRow("zero") << "0" << q(quorvel::messages::kDivisionByZero);
+    QTest::addRow("negative") << "-5" << q(quorvel::messages::kNegativeFrequency);
+    QTest::addRow("too high for any reload") << "1e30" << q(quorvel::messages::kTooHigh);
+}
+
+void TestMainWindow::conversionErrorsChangeNothing()
+{
+    QFETCH(QString, wanted);
+    QFETCH(QString, message);
+    if (wanted.contains(QLatin1Char(',')) && QLocale::system().decimalPoint() != u".")
+        QSKIP("the system locale writes decimal commas");
+    run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"});
+    child<QLineEdit>("Edit1")->setText(wanted);
+    click("Button5");
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("99"));
+    QCOMPARE(child<QLineEdit>("Edit1")->text(), wanted);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].text, message);
+    QCOMPARE(m_boxes[0].parent, m_window.get());
+}
+
+void TestMainWindow::pwmErrors_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("16") << "16" << "输入错误" << "PWM值必须在0到15之间！";
+    QTest::addRow("-1 pasted") << "-1" << "输入错误" << "PWM值必须在0到15之间！";
+    QTest::addRow("empty") << "" << "Quorvel" << "“”不是有效的整数";
+    QTest::addRow("letters pasted") << "x1" << "Quorvel" << "“x1”不是有效的整数";
+}
+
+void TestMainWindow::pwmErrors()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    run({"page:2", "click:CheckBox5"});
+    child<QLineEdit>("Edit4")->insert(pasted);  // what a paste does: no key filter on the way
+    QCOMPARE(child<QLineEdit>("Edit4")->text(), pasted);
+    generate();
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP"));  // the lines before stay
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].title, title);
+    QCOMPARE(m_boxes[0].text, message);
+    QCOMPARE(m_boxes[0].parent, m_window.get());
+}
+
+void TestMainWindow::edit4TakesDigitsOnly()
+{
+    click("CheckBox5");
+    QVERIFY(child<QLineEdit>("Edit4")->isEnabled());
+    QVERIFY(child<QLabel>("Label6")->isEnabled());
+    auto* pwm = child<QLineEdit>("Edit4");
+    QTest::keyClicks(pwm, QStringLiteral("1a2-b.3 +"));
+    QCOMPARE(pwm->text(), QStringLiteral("123"));
+    QTest::keyClick(pwm, Qt::Key_Backspace);
+    QCOMPARE(pwm->text(), QStringLiteral("12"));
+    click("CheckBox5");
+    QVERIFY(!pwm->isEnabled());
+    QVERIFY(!child<QLabel>("Label6")->isEnabled());
+}
+
+void TestMainWindow::listsRefuseTyping()
+{
+    // Without the filter a typed "4" would jump to "4096Hz" / "40.96MHz".
+    QTest::keyClicks(child<QComboBox>("TimerEdit"), QStringLiteral("4"));
+    QCOMPARE(child<QComboBox>("TimerEdit")->currentText(), QStringLiteral("STOP"));
+    QTest::keyClicks(child<QComboBox>("PLLEdit2"), QStringLiteral("4"));
+    QCOMPARE(child<QComboBox>("PLLEdit2")->currentText(), QStringLiteral("24.576MHz"));
+    // Arrow keys still pick.
+    QTest::keyClick(child<QComboBox>("TimerEdit"), Qt::Key_Up);
+    QCOMPARE(child<QComboBox>("TimerEdit")->currentText(), QStringLiteral("EXT0"));
+}
+
+void TestMainWindow::adcMicMode()
+{
+    auto* gain = child<QCheckBox>("CheckBox7");
+    gain->click();
+    click("CheckBox8");
+    QVERIFY(!gain->isEnabled());
+    QVERIFY(gain->isChecked());  // still counts
+    QVERIFY(m_window->adcSettings().autoGain);
+    click("CheckBox8");
+    QVERIFY(gain->isEnabled());
+}
+
+// ---- window ------------------------------------------------------------------
+
+void TestMainWindow::layoutRule_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("expected");  // notebook, list, group left, group width, radio, Label7, PLLEdit2 width
+    QTest::addRow("650") << 650 << QList<int>{258, 77, 25, 77, 23, 129, 103};
+    QTest::addRow("655: 260 * 0.3 truncates to 77") << 655 << QList<int>{260, 77, 26, 77, 23, 130, 104};
+    QTest::addRow("900") << 900 << QList<int>{358, 107, 35, 107, 32, 179, 130};
+    QTest::addRow("817: notebook 324, PLLEdit2 still scaled") << 817 << QList<int>{324, 97, 32, 97, 29, 162, 129};
+    QTest::addRow("820: notebook 326") << 820 << QList<int>{326, 97, 32, 97, 29, 163, 130};
+}
+
+void TestMainWindow::layoutRule()
+{
+    QFETCH(int, width);
+    QFETCH(QList<int>, expected);
+    const quorvel::ui::MainLayout l = quorvel::ui::ComputeMainLayout(width);
+    QCOMPARE((QList<int>{l.notebookWidth, l.listLeft, l.groupLeft, l.groupWidth, l.radioLeft, l.pll2Left, l.pll2Width}),
+             expected);
+}
+
+void TestMainWindow::resize_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<bool>("liftMinimum");  // as if the window manager ignored the minimum size
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addRow("600x400 snaps back") << QSize(600, 400) << false << QSize(650, 500)
+                                        << QList<int>{258, 77, 25, 77, 23, 129, 103};
+    QTest::addRow("600x400 forced past the minimum size") << QSize(600, 400) << true << QSize(650, 500)
+                                                          << QList<int>{258, 77, 25, 77, 23, 129, 103};
+    QTest::addRow("655") << QSize(655, 520) << false << QSize(655, 520) << QList<int>{260, 77, 26, 77, 23, 130, 104};
+    QTest::addRow("900") << QSize(900, 600) << false << QSize(900, 600) << QList<int>{358, 107, 35, 107, 32, 179, 130};
+}
+
+void TestMainWindow::resize()
+{
+    QFETCH(QSize, asked);
+    QFETCH(bool, liftMinimum);
+    QFETCH(QSize, size);
+    QFETCH(QList<int>, expected);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    if (liftMinimum)
+        m_window->setMinimumSize(0, 0);
+    m_window->resize(asked);
+    QTRY_COMPARE(m_window->size(), size);
+    QVERIFY(m_window->isEnabled());
+
+    QCOMPARE(child<QWidget>("Page")->geometry(), QRect(0, 0, expected[0], size.height()));
+    QCOMPARE(child<QWidget>("Bevel1")->geometry(), QRect(expected[0], 0, 8, size.height()));
+    QCOMPARE(child<QWidget>("Panel2")->geometry(), QRect(expected[0] + 8, 0, size.width() - expected[0] - 8, size.height()));
+    for (const char* name : {"PLLEdit", "FoscEdit", "TimerEdit", "Edit1", "Edit2", "Edit3", "CheckBox1", "CheckBox2"})
+        QVERIFY2(child<QWidget>(name)->x() == expected[1], name);
+    QCOMPARE(child<QWidget>("GroupBox2")->x(), expected[2]);
+    QCOMPARE(child<QWidget>("GroupBox2")->width(), expected[3]);
+    QCOMPARE(child<QWidget>("RadioButton1")->x(), expected[4]);
+    QCOMPARE(child<QWidget>("RadioButton2")->x(), expected[4]);
+    QCOMPARE(child<QWidget>("Label7")->x(), expected[5]);
+    QCOMPARE(child<QWidget>("PLLEdit2")->x(), expected[5]);
+    QCOMPARE(child<QWidget>("PLLEdit2")->width(), expected[6]);
+    auto* memo = child<QWidget>("Memo1");
+    QCOMPARE(memo->geometry(), QRect(0, 97, size.width() - expected[0] - 8, size.height() - 97));
+}
+
+void TestMainWindow::readOnly()
+{
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    generate();
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QCOMPARE(memoText(), QStringLiteral("OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振"));
+
+    click("ReadOnly");
+    QVERIFY(!memo->isReadOnly());
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("\tx"));
+    QVERIFY(memoText().endsWith(QStringLiteral("自动弱振\tx")));
+
+    click("ReadOnly");
+    QVERIFY(memo->isReadOnly());
+    generate();  // replaces the edited text
+    QCOMPARE(memoText(), QStringLiteral("OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振"));
+}
+
+void TestMainWindow::banners()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* banner1 = child<QLabel>("BannerImage1");
+    auto* banner2 = child<QLabel>("BannerImage2");
+    QCOMPARE(banner1->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(banner2->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!banner1->pixmap().isNull());
+    const auto moveOver = [](QWidget* w) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    };
+    moveOver(banner1);
+    QCOMPARE(banner1->pos(), QPoint(257, 9));
+    moveOver(child<QWidget>("Panel3"));
+    QCOMPARE(banner1->pos(), QPoint(256, 8));
+    moveOver(banner2);
+    QCOMPARE(banner2->pos(), QPoint(257, 49));
+    QCOMPARE(banner1->pos(), QPoint(256, 8));
+    moveOver(child<QWidget>("Panel3"));
+    QCOMPARE(banner2->pos(), QPoint(256, 48));
+
+    QTest::mouseClick(banner1, Qt::LeftButton);
+    QTest::mouseClick(banner2, Qt::LeftButton);
+    QCOMPARE(m_opened, (std::vector<QUrl>{quorvel::links::forum1(), quorvel::links::forum2()}));
+}
+
+void TestMainWindow::toolbarOpensWindows()
+{
+    QCOMPARE(child<QPushButton>("ButtonHeader")->text(), QStringLiteral(" 显示头文件 "));
+    // The viewer must see its flag still clear in its first showEvent.
+    struct ShowWatch : QObject {
+        std::vector<bool> flagAtShow;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                flagAtShow.push_back(Form5->viewerShown());
+            return false;
+        }
+    } watch;
+    Form5->installEventFilter(&watch);
+    QVERIFY(!Form5->viewerShown());
+    click("ButtonHeader");
+    QVERIFY(Form5->isVisible());
+    QVERIFY(Form5->viewerShown());
+    QCOMPARE(watch.flagAtShow, std::vector<bool>{false});
+    Form5->hide();
+    Form5->removeEventFilter(&watch);
+
+    click("Button6");
+    QVERIFY(Form2->isVisible());
+    QVERIFY(!Form2->isModal());
+    Form2->hide();
+
+    bool modal = false;
+    QTimer::singleShot(0, this, [&modal] {
+        modal = QApplication::activeModalWidget() == Form3;
+        Form3->reject();
+    });
+    click("Button2");
+    QVERIFY(modal);
+    QVERIFY(!Form3->isVisible());
+}
+
+void TestMainWindow::escapingErrorIsShown()
+{
+    class Thrower : public QObject {
+    public:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::runtime_error("出错了");
+            return QObject::event(e);
+        }
+    };
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("出错了"));
+}
+
+// Last: closing the main window also closes the other windows.
+void TestMainWindow::exitClosesEverything()
+{
+    m_window->show();
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    click("Button4");
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!Form2->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    quorvel::ui::Application app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

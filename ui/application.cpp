@@ -1,0 +1,41 @@
+#include "ui/application.h"
+
+#include <exception>
+
+#include <QFile>
+
+#include "ui/message_box.h"
+
+namespace quorvel::ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showError(QStringLiteral("未知错误"));
+    }
+    return false;
+}
+
+void Application::showError(const QString& text)
+{
+    MessageBox::show({nullptr, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text});
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString path = QStringLiteral(":/icons/quorvel-%1.png").arg(size);
+        if (QFile::exists(path))
+            icon.addFile(path, QSize(size, size));
+    }
+    return icon;
+}
+
+}  // namespace quorvel::ui

@@ -1,0 +1,26 @@
+// The application object of the program and its tests: one place where an
+// error escaping an event handler is caught and shown.
+#pragma once
+
+#include <QApplication>
+#include <QIcon>
+
+namespace quorvel::ui {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    // Shows an exception that escaped an event handler in a critical message
+    // box titled with the application's title; the event loop then goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The critical box for an error, used by notify() and by start-up.
+    static void showError(const QString& text);
+};
+
+// The program's icon in every size the assets hold (missing sizes are skipped).
+QIcon applicationIcon();
+
+}  // namespace quorvel::ui

@@ -1,0 +1,20 @@
+// The fonts of the main window. Each asks for the Windows face the program was
+// drawn with first and falls back to faces a Debian desktop has (DejaVu for
+// Latin, WenQuanYi Micro Hei for Chinese), so no text ever renders as boxes.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+namespace quorvel::ui::fonts {
+
+QFont window();      // 12 px 新宋体: the window and its toolbar
+QFont page();        // 11 px MS Sans Serif: tabs and page controls
+QFont code();        // 13 px Courier New, fixed pitch: the code area
+QFont note();        // 14 px 新宋体-18030: the note on the clock page
+QFont adcList();     // 12 px 宋体: the four lists of the ADC page
+
+// The faces every font above falls back to for Chinese text.
+QStringList chineseFallbacks();
+
+}  // namespace quorvel::ui::fonts
