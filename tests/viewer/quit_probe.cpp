@@ -1,19 +1,23 @@
-// A stand-in for the program's start-up: a main window and the header viewer.
-// Shows the viewer as "显示头文件" does, closes the main window after the
+// The program's start-up with a closing hand: makes the four windows as
+// app/main.cpp does, presses "显示头文件", closes the main window after the
 // given number of milliseconds and reports on stdout what the highlighter was
 // doing then and how long the program took from there to its end.
 //
-//   viewer_quit_probe <close-after-ms>     (0: never close; report when finished)
+//   viewer_quit_probe <close-after-ms>     (0: close once the highlighter has finished)
 #include "header/Unit6.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
 #include "ui/Unit5.h"
+#include "ui/application.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 const char* Name(threadM::State state)
@@ -30,41 +34,55 @@ const char* Name(threadM::State state)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    quorvel::ui::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
     const int closeAfter = argc > 1 ? std::atoi(argv[1]) : 0;
 
-    QWidget mainWindow;
-    mainWindow.setObjectName(QStringLiteral("Form1"));
-    mainWindow.resize(400, 300);
-    Form5 = new TForm5;
-    mainWindow.show();
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    auto form3 = std::make_unique<TForm3>();
+    Form3 = form3.get();
+    auto form5 = std::make_unique<TForm5>();
+    Form5 = form5.get();
+    Form1->show();
 
     QElapsedTimer sinceShow;
     QElapsedTimer sinceClose;
     sinceShow.start();
-    Form5->show();
-    Form5->raise();
-    Form5->activateWindow();
-    Form5->setViewerShown();
+    Form1->findChild<QPushButton*>(QStringLiteral("ButtonHeader"))->click();
+    threadM* highlighter = Form5->highlighter();
+    if (!highlighter) {
+        std::printf("no highlighter after 显示头文件\n");
+        return 2;
+    }
 
     const char* atClose = "never";
+    const auto closeMain = [&] {
+        atClose = Name(highlighter->state());
+        sinceClose.start();
+        Form1->close();
+    };
     if (closeAfter > 0) {
-        QTimer::singleShot(closeAfter, &mainWindow, [&] {
-            atClose = Name(Form5->highlighter()->state());
-            sinceClose.start();
-            mainWindow.close();
-        });
+        QTimer::singleShot(closeAfter, Form1, closeMain);
     } else {
-        QObject::connect(Form5->highlighter(), &QThread::finished, &mainWindow, [&] {
+        QObject::connect(highlighter, &QThread::finished, Form1, [&] {
             std::printf("highlighted-ms=%lld\n", static_cast<long long>(sinceShow.elapsed()));
-            sinceClose.start();
-            mainWindow.close();
+            closeMain();
         });
     }
     const int status = QApplication::exec();
-    const threadM::State after = Form5->highlighter()->state();
-    delete Form5;
+    const threadM::State after = highlighter->state();
+
     Form5 = nullptr;
+    form5.reset();
+    Form3 = nullptr;
+    form3.reset();
+    Form2 = nullptr;
+    form2.reset();
+    Form1 = nullptr;
+    form1.reset();
     std::printf("at-close=%s after=%s close-to-end-ms=%lld\n", atClose, Name(after),
                 static_cast<long long>(sinceClose.elapsed()));
     return status;
