@@ -94,7 +94,15 @@ threadM::threadM(quorvel::HighlightRequests& target, QObject* targetContext, QOb
     setObjectName(QStringLiteral("threadM"));
 }
 
-threadM::~threadM() = default;
+threadM::~threadM()
+{
+    // Destroying a running QThread aborts the program. A stop wakes the worker
+    // wherever it waits, so this wait is short.
+    if (isRunning()) {
+        stop();
+        wait();
+    }
+}
 
 void threadM::stop()
 {

@@ -66,7 +66,8 @@ public:
     // Requests go to `target`, carried out in the thread of `targetContext`
     // (the text area's window); both must outlive the worker.
     threadM(quorvel::HighlightRequests& target, QObject* targetContext, QObject* parent = nullptr);
-    // The worker must have ended (see stop()); destroying a running QThread aborts.
+    // Stops a worker still running and waits for it. Call it on the thread
+    // that serves the requests (a job under way there must end first).
     ~threadM() override;
 
     State state() const { return m_state.load(); }

@@ -13,11 +13,14 @@ RichEditRequests::RichEditRequests(QPlainTextEdit* edit) : m_edit(edit)
 {
     // A format change reports itself as a change of contents too; only a
     // change of the characters makes the table stale.
-    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [this](int, int, int) {
+    m_watch = QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [this](int, int, int) {
         if (!m_colouring)
             m_stale = true;
     });
 }
+
+// The text area may outlive this object for a moment while its window is destroyed.
+RichEditRequests::~RichEditRequests() { QObject::disconnect(m_watch); }
 
 void RichEditRequests::refresh()
 {

@@ -1,6 +1,7 @@
 // The highlighter's requests carried out on the viewer's text area.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include "header/Unit6.h"
@@ -16,6 +17,9 @@ namespace quorvel::ui {
 class RichEditRequests final : public HighlightRequests {
 public:
     explicit RichEditRequests(QPlainTextEdit* edit);
+    ~RichEditRequests() override;
+    RichEditRequests(const RichEditRequests&) = delete;
+    RichEditRequests& operator=(const RichEditRequests&) = delete;
 
     int find(const QString& what, int start, int length, FindOption option) override;
     QString lineText(int number) override;
@@ -29,6 +33,7 @@ private:
     void refresh();
 
     QPlainTextEdit* m_edit;
+    QMetaObject::Connection m_watch;
     QString m_text;
     GbkOffsets m_offsets;
     bool m_stale = true;

@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -366,6 +367,24 @@ private slots:
         QVERIFY(!viewer.highlighterRunning());
         QVERIFY(Colours(Edit(viewer)).spanIs(605, 7, Rgb(quorvel::kKeywordBlue)));
         QVERIFY(Edit(viewer)->isEnabled());
+    }
+
+    // A viewer destroyed while its task runs stops the task first.
+    void destroyedWhileRunning()
+    {
+        std::atomic<int> endedAs{-1};
+        {
+            TForm5 viewer;
+            viewer.show();
+            threadM* worker = viewer.highlighter();
+            QObject::connect(
+                worker, &QThread::finished, worker,
+                [&endedAs, worker] { endedAs = static_cast<int>(worker->state()); }, Qt::DirectConnection);
+            for (int round = 0; round < 5; ++round)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QVERIFY(!Finished(viewer));
+        }
+        QCOMPARE(endedAs.load(), static_cast<int>(threadM::State::Stopped));
     }
 
     void saveDialogProposals()
