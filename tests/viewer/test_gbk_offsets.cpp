@@ -74,7 +74,7 @@ private slots:
         QTest::addRow("#define after a letter isn't a word") << "x#define #define" << "#define" << 0 << 100 << true << 9;
         QTest::addRow("#define followed by a letter isn't one") << "#defines\t#define" << "#define" << 0 << 100 << true << 9;
         QTest::addRow("match case finds inside words") << "uint" << "int" << 0 << 100 << false << 1;
-        QTest::addRow("match case respects case") << "INT Int int" << "int" << 0 << 100 << false << 8;
+        QTest::addRow("match case tells cases apart") << "INT Int int" << "int" << 0 << 100 << false << 8;
         QTest::addRow("a match before the window start is skipped") << "int int" << "int" << 1 << 100 << false << 4;
         QTest::addRow("a match beginning at the window end is outside") << "ab int" << "int" << 0 << 3 << false << -1;
         QTest::addRow("a match may run past the window end") << "ab int" << "int" << 0 << 4 << false << 3;
