@@ -126,6 +126,7 @@ private slots:
         QCOMPARE(area.inputStates, (std::vector<bool>{false, true}));
         QCOMPARE(area.caret, 15000);
         // About 1,100 searches in all.
+        qInfo("%zu searches, %zu colourings, %d requests", area.searches.size(), area.spans.size(), area.requests);
         QVERIFY2(area.searches.size() > 1000 && area.searches.size() < 1200,
                  qPrintable(QString::number(area.searches.size())));
 
