@@ -23,6 +23,29 @@ TForm5* Form5 = nullptr;
 
 namespace {
 const QString kFileName = QStringLiteral("reg061.h");
+
+// Where the save dialog starts before anything was saved: the desktop, or the
+// home folder where there is no desktop folder (a file dialog sent to a
+// folder that doesn't exist opens the working directory instead).
+QString InitialFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    return QDir::homePath();
+}
+
+// The last confirmed name in its folder; in the initial folder if none was
+// confirmed yet or its folder has gone since.
+QString Proposal(const QString& lastConfirmed)
+{
+    if (lastConfirmed.isEmpty())
+        return QDir(InitialFolder()).filePath(kFileName);
+    const QFileInfo last(lastConfirmed);
+    if (last.absoluteDir().exists())
+        return lastConfirmed;
+    return QDir(InitialFolder()).filePath(last.fileName());
+}
 }  // namespace
 
 TForm5::TForm5(QWidget* parent) : QWidget(parent)
@@ -68,8 +91,6 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     connect(RichEdit1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at)); });
 
-    m_proposedPath =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).filePath(kFileName);
     m_requests = std::make_unique<quorvel::ui::RichEditRequests>(RichEdit1);
 
     // The worker can only be stopped while the event loop still runs: after
@@ -108,10 +129,10 @@ void TForm5::FormShow()
 void TForm5::qaa1Click()
 {
     const QString chosen = quorvel::ui::SaveDialog::run(
-        {this, m_proposedPath, QStringLiteral("reg061.h (reg061.h)")});
+        {this, Proposal(m_lastConfirmed), QStringLiteral("reg061.h (reg061.h)")});
     if (chosen.isEmpty())
         return;
-    m_proposedPath = chosen;
+    m_lastConfirmed = chosen;
     // Whatever name was typed, the file is reg061.h in the chosen folder.
     const QString path = QDir(QFileInfo(chosen).absolutePath()).filePath(kFileName);
     const QString error = quorvel::ui::HeaderSaver::save(path, quorvel::HeaderText().gbk);

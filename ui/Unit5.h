@@ -47,7 +47,7 @@ private:
     QAction* qaa1;
     std::unique_ptr<quorvel::ui::RichEditRequests> m_requests;
     std::unique_ptr<threadM> m_highlighter;  // after m_requests: the worker goes first
-    QString m_proposedPath;
+    QString m_lastConfirmed;  // the save dialog's last confirmed path, empty before the first
     bool m_viewerShown = false;
 };
 

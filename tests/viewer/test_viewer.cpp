@@ -137,6 +137,30 @@ bool Write(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Sets an environment variable for one scope.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~EnvironmentOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 // A small tmpfs, where this process may mount one (root, or a capable container).
 class Tmpfs {
 public:
@@ -387,24 +411,51 @@ private slots:
         QCOMPARE(endedAs.load(), static_cast<int>(threadM::State::Stopped));
     }
 
+    // Where the save dialog starts: the desktop, the home folder where there is
+    // no desktop folder, and after a save the name last confirmed.
+    void saveDialogProposals_data()
+    {
+        QTest::addColumn<bool>("desktopExists");
+        QTest::addRow("desktop folder") << true;
+        QTest::addRow("no desktop folder: the home folder") << false;
+    }
+
     void saveDialogProposals()
     {
+        QFETCH(bool, desktopExists);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        // Without user-dirs.dirs the desktop is $HOME/Desktop.
+        const EnvironmentOverride homeVariable("HOME", home.path());
+        const EnvironmentOverride config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        QCOMPARE(desktop, home.filePath(QStringLiteral("Desktop")));
+        if (desktopExists)
+            QVERIFY(QDir().mkpath(desktop));
+        const QString start = desktopExists ? desktop : home.path();
+
         TForm5 viewer;
         auto* save = viewer.findChild<QAction*>(QStringLiteral("qaa1"));
         save->trigger();  // cancelled
         QCOMPARE(m_dialogs.size(), 1u);
-        QCOMPARE(m_dialogs[0].proposedPath, QDir(desktop).filePath(QStringLiteral("reg061.h")));
+        QCOMPARE(m_dialogs[0].proposedPath, QDir(start).filePath(QStringLiteral("reg061.h")));
         QCOMPARE(m_dialogs[0].filter, QStringLiteral("reg061.h (reg061.h)"));
         QCOMPARE(m_dialogs[0].parent, &viewer);
 
-        const QString folder = m_temp.filePath(QStringLiteral("proposals"));
+        const QString folder = home.filePath(QStringLiteral("proposals"));
         QVERIFY(QDir().mkpath(folder));
         m_answer = QDir(folder).filePath(QStringLiteral("mine.txt"));
         save->trigger();
         save->trigger();
         QCOMPARE(m_dialogs.size(), 3u);
         QCOMPARE(m_dialogs[2].proposedPath, *m_answer);  // the last confirmed choice
+
+        // The confirmed folder has gone: the same name, back in the first folder.
+        QVERIFY(QDir(folder).removeRecursively());
+        m_answer.reset();
+        save->trigger();
+        QCOMPARE(m_dialogs.size(), 4u);
+        QCOMPARE(m_dialogs[3].proposedPath, QDir(start).filePath(QStringLiteral("mine.txt")));
         QVERIFY(m_messages.empty());
     }
 
