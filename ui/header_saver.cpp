@@ -34,8 +34,9 @@ QString SaveDialog::run(const SaveDialogRequest& request)
 {
     if (dialogInterceptor())
         return dialogInterceptor()(request);
+    // The filter shows by its name alone, "reg061.h", not "reg061.h (reg061.h)".
     return QFileDialog::getSaveFileName(request.parent, QString(), request.proposedPath, request.filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+                                        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
 }
 
 void SaveDialog::setInterceptor(Interceptor interceptor) { dialogInterceptor() = std::move(interceptor); }
