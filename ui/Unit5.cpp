@@ -53,7 +53,10 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("头文件 reg061.h"));
     setWindowIcon(quorvel::ui::applicationIcon());
-    setGeometry(170, 120, 700, 520);
+    // move(), not setGeometry(): as for the other windows, 170, 120 is where the
+    // frame's corner goes, not the text area's.
+    move(170, 120);
+    resize(700, 520);
     // Only the main window's closing ends the program; an open viewer doesn't keep it alive.
     setAttribute(Qt::WA_QuitOnClose, false);
 
