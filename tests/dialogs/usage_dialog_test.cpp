@@ -33,6 +33,7 @@ private slots:
     void iconClickOpensLink_data();
     void iconClickOpensLink();
     void pressDraggedOffIconOpensNothing();
+    void escapeCloses();
 
 private:
     QLabel* image(const char* name) const { return m_form->findChild<QLabel*>(QLatin1String(name)); }
@@ -163,6 +164,7 @@ void UsageDialogTest::iconPanels()
     QVERIFY(icon);
     QCOMPARE(icon->geometry(), QRect(0, 1, 32, 32));
     QCOMPARE(icon->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!icon->pixmap().isNull());
 
     QLabel* text = nullptr;
     for (auto* label : frame->findChildren<QLabel*>())
@@ -271,6 +273,14 @@ void UsageDialogTest::pressDraggedOffIconOpensNothing()
     QVERIFY(showForm());
     QTest::mousePress(m_form->windowHandle(), Qt::LeftButton, {}, centreOf("Image1"));
     QTest::mouseRelease(m_form->windowHandle(), Qt::LeftButton, {}, QPoint(400, 240));
+    QVERIFY(m_opened.empty());
+}
+
+void UsageDialogTest::escapeCloses()
+{
+    QVERIFY(showForm());
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
     QVERIFY(m_opened.empty());
 }
 

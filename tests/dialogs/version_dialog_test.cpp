@@ -25,6 +25,8 @@ private slots:
     void fonts();
     void historyFrame();
     void execBlocksUntilOk();
+    void keysClose_data();
+    void keysClose();
 
 private:
     std::unique_ptr<TForm3> m_form;
@@ -43,6 +45,7 @@ void VersionDialogTest::frame()
     auto* icon = m_form->findChild<QLabel*>(QStringLiteral("Image1"));
     QVERIFY(icon);
     QCOMPARE(icon->geometry(), QRect(12, 12, 32, 32));
+    QVERIFY(!icon->pixmap().isNull());
 
     auto* ok = m_form->findChild<QPushButton*>(QStringLiteral("Button1"));
     QVERIFY(ok);
@@ -142,6 +145,30 @@ void VersionDialogTest::execBlocksUntilOk()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     m_form.reset();  // before its parent goes
+}
+
+// Enter and Return act as "确定"; Escape closes too, as it does any dialog.
+void VersionDialogTest::keysClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("Return") << int(Qt::Key_Return) << true;
+    QTest::addRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::addRow("Escape") << int(Qt::Key_Escape) << false;
+}
+
+void VersionDialogTest::keysClose()
+{
+    QFETCH(int, key);
+    QFETCH(bool, accepted);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, m_form.get(), [this] { m_form->done(-1); });
+    guard.start(5000);
+    QTimer::singleShot(0, this, [&] { QTest::keyClick(m_form.get(), Qt::Key(key)); });
+    const int result = m_form->exec();
+    QCOMPARE(result, accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QVERIFY(!m_form->isVisible());
 }
 
 QTEST_MAIN(VersionDialogTest)
