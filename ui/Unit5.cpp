@@ -71,6 +71,9 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     RichEdit1->setUndoRedoEnabled(false);
     RichEdit1->setPlainText(quorvel::HeaderText().display);
     RichEdit1->setReadOnly(true);
+    // Read-only, yet with a caret the keys move, and where the highlighter
+    // leaves it at the end: a read-only text area would otherwise hide it.
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // White and black whether or not it accepts input: refusing input while the
     // colours go on shouldn't grey the text.
     QPalette palette = RichEdit1->palette();
