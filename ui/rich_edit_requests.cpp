@@ -74,6 +74,14 @@ void RichEditRequests::moveCaret(int offset)
     m_edit->setTextCursor(cursor);
 }
 
-void RichEditRequests::setAcceptsInput(bool accepts) { m_edit->setEnabled(accepts); }
+void RichEditRequests::setAcceptsInput(bool accepts)
+{
+    m_edit->setEnabled(accepts);
+    // The window was shown while its only control refused input, so nothing in
+    // it has the keyboard; give it to the text area now that it takes keys
+    // (when its window is next active, should it not be now).
+    if (accepts && !m_edit->window()->focusWidget())
+        m_edit->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace quorvel::ui

@@ -364,9 +364,22 @@ private slots:
         QVERIFY(!Finished(viewer));
         QVERIFY(!Edit(viewer)->isEnabled());
         QVERIFY(!PopupOpensOn(viewer));
+        viewer.activateWindow();
         QVERIFY(RunUntilFinished(viewer));
         QVERIFY(Edit(viewer)->isEnabled());
         QVERIFY(PopupOpensOn(viewer));
+        // Shown while it refused input, the text area takes the keyboard once it accepts it.
+        QCOMPARE(viewer.focusWidget(), Edit(viewer));
+
+        // Input accepted: the caret left at the end moves with the keys; the text stays.
+        QPlainTextEdit* edit = Edit(viewer);
+        QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(edit->textCursor().position(), 0);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->textCursor().position(), HeaderText().lines[0].size() + 1);
+        QTest::keyClick(edit, Qt::Key_X);
+        QCOMPARE(edit->toPlainText(), HeaderText().display);
     }
 
     // Closing only hides; the task goes on, and showing again starts no second one.
