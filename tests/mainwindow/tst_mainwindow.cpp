@@ -138,6 +138,7 @@ private slots:
     void layoutRule();
     void resize_data();
     void resize();
+    void snapBackKeepsTheFocus();
     void readOnly();
     void banners();
     void toolbarOpensWindows();
@@ -1006,6 +1007,27 @@ void TestMainWindow::resize()
     QCOMPARE(child<QWidget>("PLLEdit2")->width(), expected[6]);
     auto* memo = child<QWidget>("Memo1");
     QCOMPARE(memo->geometry(), QRect(0, 97, size.width() - expected[0] - 8, size.height() - 97));
+}
+
+// Input is refused while a too-small size is corrected; afterwards the keys
+// go where they went before: the field being typed in keeps the focus.
+void TestMainWindow::snapBackKeepsTheFocus()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    run({"page:2", "pick:TimerEdit:4096Hz"});
+    auto* wanted = child<QLineEdit>("Edit1");
+    wanted->setFocus();
+    QTest::keyClick(m_window->windowHandle(), '1');
+    QCOMPARE(wanted->text(), QStringLiteral("1"));
+
+    m_window->setMinimumSize(0, 0);  // as a window manager that ignores the minimum size
+    m_window->resize(600, 400);
+    QTRY_COMPARE(m_window->size(), QSize(650, 500));
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), wanted);
+    QTest::keyClick(m_window->windowHandle(), '2');
+    QCOMPARE(wanted->text(), QStringLiteral("12"));
 }
 
 void TestMainWindow::readOnly()
