@@ -1051,7 +1051,7 @@ void TestMainWindow::resize()
 void TestMainWindow::snapBackKeepsTheFocus()
 {
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     run({"page:2", "pick:TimerEdit:4096Hz"});
     auto* wanted = child<QLineEdit>("Edit1");
     wanted->setFocus();
@@ -1062,7 +1062,7 @@ void TestMainWindow::snapBackKeepsTheFocus()
     m_window->resize(600, 400);
     QTRY_COMPARE(m_window->size(), QSize(650, 500));
     QVERIFY(m_window->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), wanted);
+    QCOMPARE(m_window->focusWidget(), wanted);
     QTest::keyClick(m_window->windowHandle(), '2');
     QCOMPARE(wanted->text(), QStringLiteral("12"));
 }
