@@ -788,6 +788,8 @@ void TForm1::FormResize()
     if (w < quorvel::ui::kMinimumWindowWidth || h < quorvel::ui::kMinimumWindowHeight) {
         // The minimum size keeps the window manager from getting here; a
         // size forced on the window anyway is corrected, refusing input meanwhile.
+        if (!m_inputRefused)
+            m_focusBeforeRefusal = focusWidget();
         m_inputRefused = true;
         setEnabled(false);
         w = std::max(w, quorvel::ui::kMinimumWindowWidth);
@@ -797,6 +799,10 @@ void TForm1::FormResize()
     if (m_inputRefused && w >= quorvel::ui::kMinimumWindowWidth) {
         m_inputRefused = false;
         setEnabled(true);
+        // Disabled, the focused control lost the focus; the user goes on typing there.
+        if (m_focusBeforeRefusal && m_focusBeforeRefusal->isEnabled())
+            m_focusBeforeRefusal->setFocus(Qt::OtherFocusReason);
+        m_focusBeforeRefusal = nullptr;
     }
 
     const quorvel::ui::MainLayout l = quorvel::ui::ComputeMainLayout(w);
