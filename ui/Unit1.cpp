@@ -247,9 +247,12 @@ void TForm1::buildClockPage(QWidget* page)
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::ClickFocus);  // a note, not a stop of the tab order
+    // The note stands on the page's own background: the tab page is painted
+    // in a lighter shade than the window, so no fixed colour would match.
     QPalette notePalette = Memo2->palette();
-    notePalette.setColor(QPalette::Base, notePalette.color(QPalette::Window));
+    notePalette.setColor(QPalette::Base, Qt::transparent);
     Memo2->setPalette(notePalette);
+    Memo2->viewport()->setAutoFillBackground(false);
     Memo2->setPlainText(QStringLiteral("注意：\n"
                                        "强振模式时，RTC振荡器始终运行在\n"
                                        "高\n"
