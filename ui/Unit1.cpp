@@ -247,9 +247,12 @@ void TForm1::buildClockPage(QWidget* page)
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::ClickFocus);  // a note, not a stop of the tab order
+    // The note stands on the page's own background: the tab page is painted
+    // in a lighter shade than the window, so no fixed colour would match.
     QPalette notePalette = Memo2->palette();
-    notePalette.setColor(QPalette::Base, notePalette.color(QPalette::Window));
+    notePalette.setColor(QPalette::Base, Qt::transparent);
     Memo2->setPalette(notePalette);
+    Memo2->viewport()->setAutoFillBackground(false);
     Memo2->setPlainText(QStringLiteral("注意：\n"
                                        "强振模式时，RTC振荡器始终运行在\n"
                                        "高\n"
@@ -788,6 +791,8 @@ void TForm1::FormResize()
     if (w < quorvel::ui::kMinimumWindowWidth || h < quorvel::ui::kMinimumWindowHeight) {
         // The minimum size keeps the window manager from getting here; a
         // size forced on the window anyway is corrected, refusing input meanwhile.
+        if (!m_inputRefused)
+            m_focusBeforeRefusal = focusWidget();
         m_inputRefused = true;
         setEnabled(false);
         w = std::max(w, quorvel::ui::kMinimumWindowWidth);
@@ -797,6 +802,10 @@ void TForm1::FormResize()
     if (m_inputRefused && w >= quorvel::ui::kMinimumWindowWidth) {
         m_inputRefused = false;
         setEnabled(true);
+        // Disabled, the focused control lost the focus; the user goes on typing there.
+        if (m_focusBeforeRefusal && m_focusBeforeRefusal->isEnabled())
+            m_focusBeforeRefusal->setFocus(Qt::OtherFocusReason);
+        m_focusBeforeRefusal = nullptr;
     }
 
     const quorvel::ui::MainLayout l = quorvel::ui::ComputeMainLayout(w);

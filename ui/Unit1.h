@@ -5,6 +5,7 @@
 // every generated text comes from there.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "generator/settings.h"
@@ -153,6 +154,7 @@ private:
     QCheckBox* intBoxes[16] = {};
 
     bool m_inputRefused = false;  // set while a too-small size is being corrected
+    QPointer<QWidget> m_focusBeforeRefusal;  // disabling the window takes the focus away
 };
 
 extern TForm1* Form1;

@@ -118,6 +118,7 @@ private slots:
     void clockRules();
     void pllListsAgree_data();
     void pllListsAgree();
+    void keysAndWheelPickToo();
     void timerSwitch();
     void timerSwitchOnlyOnRealChange();
     void sourcePick_data();
@@ -138,6 +139,7 @@ private slots:
     void layoutRule();
     void resize_data();
     void resize();
+    void snapBackKeepsTheFocus();
     void readOnly();
     void banners();
     void toolbarOpensWindows();
@@ -716,6 +718,42 @@ void TestMainWindow::pllListsAgree()
     QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("1000"));
 }
 
+// A non-editable list also changes with the arrow keys and the mouse wheel;
+// those are picks like a click in the list, with the same rules.
+void TestMainWindow::keysAndWheelPickToo()
+{
+    const auto wheelDown = [](QWidget* w) {
+        QWheelEvent wheel(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &wheel);
+    };
+    auto* pll = child<QComboBox>("PLLEdit");
+    auto* pll2 = child<QComboBox>("PLLEdit2");
+    wheelDown(pll);
+    QCOMPARE(pll->currentText(), QStringLiteral("20.48MHz"));
+    QCOMPARE(pll2->currentText(), QStringLiteral("20.48MHz"));
+    QTest::keyClick(pll2, Qt::Key_End);
+    QCOMPARE(pll2->currentText(), QStringLiteral("49.152MHz"));
+    QCOMPARE(pll->currentText(), QStringLiteral("49.152MHz"));
+
+    auto* source = child<QComboBox>("TimerEdit");
+    auto* reload = child<QLineEdit>("Edit2");
+    QTest::keyClick(source, Qt::Key_Home);  // Fosc/2
+    QVERIFY(reload->isEnabled());
+    QVERIFY(child<QLineEdit>("Edit1")->isEnabled());
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("1000"));
+    click("Button5");
+    QCOMPARE(reload->text(), QStringLiteral("0xA000"));  // 24576000 Hz (49.152MHz / 2) in 24576 steps
+    wheelDown(source);  // Fosc/256: the old reload is dropped
+    QCOMPARE(source->currentText(), QStringLiteral("Fosc/256"));
+    QCOMPARE(reload->text(), QString());
+    QVERIFY(reload->isEnabled());
+    QTest::keyClick(source, Qt::Key_End);  // STOP
+    QCOMPARE(reload->text(), kNotComputable);
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button5"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+}
+
 void TestMainWindow::timerSwitch()
 {
     auto* list = child<QComboBox>("TimerEdit");
@@ -1008,6 +1046,27 @@ void TestMainWindow::resize()
     QCOMPARE(memo->geometry(), QRect(0, 97, size.width() - expected[0] - 8, size.height() - 97));
 }
 
+// Input is refused while a too-small size is corrected; afterwards the keys
+// go where they went before: the field being typed in keeps the focus.
+void TestMainWindow::snapBackKeepsTheFocus()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    run({"page:2", "pick:TimerEdit:4096Hz"});
+    auto* wanted = child<QLineEdit>("Edit1");
+    wanted->setFocus();
+    QTest::keyClick(m_window->windowHandle(), '1');
+    QCOMPARE(wanted->text(), QStringLiteral("1"));
+
+    m_window->setMinimumSize(0, 0);  // as a window manager that ignores the minimum size
+    m_window->resize(600, 400);
+    QTRY_COMPARE(m_window->size(), QSize(650, 500));
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->focusWidget(), wanted);
+    QTest::keyClick(m_window->windowHandle(), '2');
+    QCOMPARE(wanted->text(), QStringLiteral("12"));
+}
+
 void TestMainWindow::readOnly()
 {
     auto* memo = child<QPlainTextEdit>("Memo1");
@@ -1111,6 +1170,22 @@ void TestMainWindow::escapingErrorIsShown()
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("出错了"));
+
+    // A control's handler that throws, run from the event loop: the error is
+    // shown and the loop goes on delivering the events after it.
+    m_boxes.clear();
+    auto* faulty = new QPushButton(QStringLiteral("x"), m_window.get());
+    connect(faulty, &QPushButton::clicked, this, [] { throw std::runtime_error("处理出错"); });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    bool after = false;
+    QTimer::singleShot(0, this, [faulty] { QTest::mouseClick(faulty, Qt::LeftButton); });
+    QTimer::singleShot(0, this, [&after] { after = true; });
+    QTRY_VERIFY(after);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].text, QStringLiteral("处理出错"));
+    generate();
+    QVERIFY(memoText().startsWith(QStringLiteral("OSC_Unit = 0x13;")));
 }
 
 // Last: closing the main window also closes the other windows.

@@ -1,0 +1,82 @@
+// How long start-up takes: making the four windows in their order and showing
+// the main window until it is exposed, the first time (fonts, pictures and
+// resources loaded cold) and then again within the same process.
+//
+//   QT_QPA_PLATFORM=offscreen bench/startup_bench [runs]
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit5.h"
+#include "ui/application.h"
+
+namespace {
+
+struct Run {
+    double createMs;  // the four windows made
+    double shownMs;   // and the main window exposed
+};
+
+Run StartOnce()
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    auto form3 = std::make_unique<TForm3>();
+    Form3 = form3.get();
+    auto form5 = std::make_unique<TForm5>();
+    Form5 = form5.get();
+    const double created = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1)) {
+        std::fprintf(stderr, "startup_bench: the main window was never exposed\n");
+        std::exit(1);
+    }
+    const double shown = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    Form5 = nullptr;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return {created, shown};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    quorvel::ui::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+
+    const Run cold = StartOnce();
+    std::printf("first start: windows made in %.1f ms, main window exposed after %.1f ms\n", cold.createMs,
+                cold.shownMs);
+
+    std::vector<double> created;
+    std::vector<double> shown;
+    for (int i = 0; i < runs; ++i) {
+        const Run run = StartOnce();
+        created.push_back(run.createMs);
+        shown.push_back(run.shownMs);
+    }
+    std::printf("again (median of %d): windows made in %.1f ms, main window exposed after %.1f ms\n", runs,
+                Median(created), Median(shown));
+    return 0;
+}
