@@ -540,13 +540,24 @@ quorvel::TimerId TForm1::selectedTimer() const
 
 // ---- toolbar ---------------------------------------------------------------
 
+namespace {
+
+// Shows a modeless window, or brings it back to the front, minimized or not.
+void bringBack(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
 void TForm1::ButtonHeaderClick()
 {
     if (!Form5)
         return;
-    Form5->show();
-    Form5->raise();
-    Form5->activateWindow();
+    bringBack(Form5);
     // After the show: the viewer starts its highlighter from its first
     // showEvent, while this is still clear.
     Form5->setViewerShown();
@@ -567,11 +578,8 @@ void TForm1::Button1Click()
 
 void TForm1::Button6Click()
 {
-    if (!Form2)
-        return;
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    if (Form2)
+        bringBack(Form2);
 }
 
 void TForm1::Button4Click() { close(); }

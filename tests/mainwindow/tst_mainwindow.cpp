@@ -1140,7 +1140,17 @@ void TestMainWindow::toolbarOpensWindows()
     click("Button6");
     QVERIFY(Form2->isVisible());
     QVERIFY(!Form2->isModal());
+
+    // A minimized window comes back when its button is pressed again.
+    for (const char* button : {"Button6", "ButtonHeader"}) {
+        QWidget* window = QByteArray(button) == "Button6" ? static_cast<QWidget*>(Form2) : Form5;
+        window->showMinimized();
+        click(button);
+        QVERIFY2(!(window->windowState() & Qt::WindowMinimized), button);
+        QVERIFY(window->isVisible());
+    }
     Form2->hide();
+    Form5->hide();
 
     bool modal = false;
     QTimer::singleShot(0, this, [&modal] {
