@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     // make X11 window titles read "Quorvel v1.7 — Quorvel".
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setWindowIcon(quorvel::ui::applicationIcon());
+    quorvel::ui::installQtTranslations(app);
 
     int status = 1;
     try {

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "ui/message_box.h"
 
@@ -36,6 +38,17 @@ QIcon applicationIcon()
             icon.addFile(path, QSize(size, size));
     }
     return icon;
+}
+
+bool installQtTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace quorvel::ui

@@ -23,4 +23,9 @@ public:
 // The program's icon in every size the assets hold (missing sizes are skipped).
 QIcon applicationIcon();
 
+// Makes Qt's own texts (the OK of a message box, the file dialog) Chinese like
+// the rest of the program, whatever the system's language. Returns false when
+// Qt's Chinese translation is not installed; Qt's English texts stay then.
+bool installQtTranslations(QCoreApplication& app);
+
 }  // namespace quorvel::ui

@@ -144,6 +144,7 @@ private slots:
     void banners();
     void toolbarOpensWindows();
     void escapingErrorIsShown();
+    void qtTextsAreChinese();
     void exitClosesEverything();
 
 private:
@@ -1160,6 +1161,13 @@ void TestMainWindow::toolbarOpensWindows()
     click("Button2");
     QVERIFY(modal);
     QVERIFY(!Form3->isVisible());
+}
+
+void TestMainWindow::qtTextsAreChinese()
+{
+    QVERIFY(quorvel::ui::installQtTranslations(*qApp));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorvel"), QStringLiteral("文本"), QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
 }
 
 void TestMainWindow::escapingErrorIsShown()
