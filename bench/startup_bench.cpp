@@ -9,14 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit5.h"
 #include "ui/application.h"
+#include "ui/program_windows.h"
 
 namespace {
 
@@ -29,14 +26,7 @@ Run StartOnce()
 {
     QElapsedTimer timer;
     timer.start();
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    auto form3 = std::make_unique<TForm3>();
-    Form3 = form3.get();
-    auto form5 = std::make_unique<TForm5>();
-    Form5 = form5.get();
+    const quorvel::ui::ProgramWindows windows;
     const double created = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1)) {
@@ -44,10 +34,6 @@ Run StartOnce()
         std::exit(1);
     }
     const double shown = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    Form5 = nullptr;
-    Form3 = nullptr;
-    Form2 = nullptr;
-    Form1 = nullptr;
     return {created, shown};
 }
 

@@ -6,10 +6,9 @@
 //   viewer_quit_probe <close-after-ms>     (0: close once the highlighter has finished)
 #include "header/Unit6.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
 #include "ui/Unit5.h"
 #include "ui/application.h"
+#include "ui/program_windows.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -38,14 +37,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     const int closeAfter = argc > 1 ? std::atoi(argv[1]) : 0;
 
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    auto form3 = std::make_unique<TForm3>();
-    Form3 = form3.get();
-    auto form5 = std::make_unique<TForm5>();
-    Form5 = form5.get();
+    auto windows = std::make_unique<quorvel::ui::ProgramWindows>();
     Form1->show();
 
     QElapsedTimer sinceShow;
@@ -75,14 +67,7 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
     const threadM::State after = highlighter->state();
 
-    Form5 = nullptr;
-    form5.reset();
-    Form3 = nullptr;
-    form3.reset();
-    Form2 = nullptr;
-    form2.reset();
-    Form1 = nullptr;
-    form1.reset();
+    windows.reset();
     std::printf("at-close=%s after=%s close-to-end-ms=%lld\n", atClose, Name(after),
                 static_cast<long long>(sinceClose.elapsed()));
     return status;
