@@ -92,6 +92,8 @@ threadM::threadM(quorvel::HighlightRequests& target, QObject* targetContext, QOb
       m_channel(std::make_shared<quorvel::detail::RequestChannel>())
 {
     setObjectName(QStringLiteral("threadM"));
+    connect(this, &threadM::serveRequested, m_context, [served = m_channel] { served->serve(); },
+            Qt::QueuedConnection);
 }
 
 threadM::~threadM()
@@ -132,8 +134,7 @@ bool threadM::request(Job&& job)
     // will find it; otherwise post one.
     channel.requested.notify_one();
     if (post)
-        QMetaObject::invokeMethod(
-            m_context, [served = m_channel] { served->serve(); }, Qt::QueuedConnection);
+        emit serveRequested(QPrivateSignal());
     std::unique_lock lock(channel.mutex);
     channel.answered.wait(lock, [&] { return channel.done || (channel.stopped && !channel.serving); });
     // The job refers to this frame: never leave it behind for a later serve().

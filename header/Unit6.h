@@ -77,6 +77,11 @@ public:
     // serve. Call wait() afterwards.
     void stop();
 
+signals:
+    // From the worker: a request waits for the text area's thread. Connected
+    // once, in the constructor, so nothing made on the worker crosses over.
+    void serveRequested(QPrivateSignal);
+
 protected:
     void run() override;
     // The passes, in order.
