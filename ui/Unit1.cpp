@@ -130,21 +130,6 @@ public:
     }
 };
 
-// Where the generators read the pages of the window.
-class WindowPages final : public quorvel::PageSettingsSource {
-public:
-    explicit WindowPages(const TForm1& window) : m_window(window) {}
-    quorvel::ClockSettings ClockPage() const override { return m_window.clockSettings(); }
-    quorvel::TimebaseSettings TimebasePage() const override { return m_window.timebaseSettings(); }
-    quorvel::TimerSettings TimerPage() const override { return m_window.timerSettings(); }
-    quorvel::AdcSettings AdcPage() const override { return m_window.adcSettings(); }
-    quorvel::InterruptSettings InterruptPage() const override { return m_window.interruptSettings(); }
-    bool ShowComments() const override { return m_window.showComments(); }
-
-private:
-    const TForm1& m_window;
-};
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)

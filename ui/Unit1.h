@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "generator/generators.h"
 #include "generator/settings.h"
 
 class QCheckBox;
@@ -155,6 +156,21 @@ private:
 
     bool m_inputRefused = false;  // set while a too-small size is being corrected
     QPointer<QWidget> m_focusBeforeRefusal;  // disabling the window takes the focus away
+};
+
+// The pages of a window as the generators read them (GenerateForPage).
+class WindowPages final : public quorvel::PageSettingsSource {
+public:
+    explicit WindowPages(const TForm1& window) : m_window(window) {}
+    quorvel::ClockSettings ClockPage() const override { return m_window.clockSettings(); }
+    quorvel::TimebaseSettings TimebasePage() const override { return m_window.timebaseSettings(); }
+    quorvel::TimerSettings TimerPage() const override { return m_window.timerSettings(); }
+    quorvel::AdcSettings AdcPage() const override { return m_window.adcSettings(); }
+    quorvel::InterruptSettings InterruptPage() const override { return m_window.interruptSettings(); }
+    bool ShowComments() const override { return m_window.showComments(); }
+
+private:
+    const TForm1& m_window;
 };
 
 extern TForm1* Form1;

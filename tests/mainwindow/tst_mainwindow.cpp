@@ -43,21 +43,6 @@ namespace {
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The window's pages as the core reads them, for comparing Memo1 with the
-// core's own text.
-class Pages final : public quorvel::PageSettingsSource {
-public:
-    explicit Pages(const TForm1& w) : m_w(w) {}
-    quorvel::ClockSettings ClockPage() const override { return m_w.clockSettings(); }
-    quorvel::TimebaseSettings TimebasePage() const override { return m_w.timebaseSettings(); }
-    quorvel::TimerSettings TimerPage() const override { return m_w.timerSettings(); }
-    quorvel::AdcSettings AdcPage() const override { return m_w.adcSettings(); }
-    quorvel::InterruptSettings InterruptPage() const override { return m_w.interruptSettings(); }
-    bool ShowComments() const override { return m_w.showComments(); }
-
-private:
-    const TForm1& m_w;
-};
 
 QStringList captions(const QComboBox* box)
 {
@@ -638,7 +623,7 @@ void TestMainWindow::memoMatchesCoreText()
     quorvel::StringCodeArea core;
     core.ReplaceAll("old text");
     core.AppendLine("");
-    quorvel::GenerateForPage(page, Pages(*m_window), core);
+    quorvel::GenerateForPage(page, WindowPages(*m_window), core);
     QCOMPARE(memoText().toUtf8(), QByteArray::fromStdString(core.Text()));
 }
 
