@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -609,9 +610,13 @@ void TForm1::PLLEdit2Click()
 void TForm1::refuseReload()
 {
     Edit2->setText(q(quorvel::messages::kNotComputable));
-    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
-                       static_cast<QWidget*>(Button5)})
-        w->setEnabled(false);
+    setReloadFieldsEnabled(false);
+}
+
+void TForm1::setReloadFieldsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Button5})
+        w->setEnabled(enabled);
 }
 
 void TForm1::RadioButton1Click()
@@ -649,9 +654,7 @@ void TForm1::TimerEditClick()
         return;
     }
     Edit2->clear();
-    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
-                       static_cast<QWidget*>(Button5)})
-        w->setEnabled(true);
+    setReloadFieldsEnabled(true);
 }
 
 void TForm1::TimerEditChange()
@@ -809,10 +812,8 @@ void TForm1::FormResize()
     Panel3->setGeometry(0, 0, panelWidth, kToolbarHeight);
     Memo1->setGeometry(0, kToolbarHeight, panelWidth, h - kToolbarHeight);
 
-    for (QWidget* c : {static_cast<QWidget*>(PLLEdit), static_cast<QWidget*>(FoscEdit),
-                       static_cast<QWidget*>(TimerEdit), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
-                       static_cast<QWidget*>(Edit3), static_cast<QWidget*>(CheckBox1),
-                       static_cast<QWidget*>(CheckBox2)})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{PLLEdit, FoscEdit, TimerEdit, Edit1, Edit2, Edit3, CheckBox1, CheckBox2})
         moveLeft(c, l.listLeft);
     GroupBox2->setGeometry(l.groupLeft, GroupBox2->y(), l.groupWidth, GroupBox2->height());
     moveLeft(RadioButton1, l.radioLeft);
@@ -834,7 +835,7 @@ void TForm1::FormClose()
     // exit() rather than quit(): quit() gives up when a window refuses to
     // close. Both end the event loop normally, so aboutToQuit still stops
     // whatever runs.
-    for (QWidget* other : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3), static_cast<QWidget*>(Form5)}) {
+    for (QWidget* other : std::initializer_list<QWidget*>{Form2, Form3, Form5}) {
         if (other)
             other->close();
     }

@@ -85,6 +85,8 @@ private:
 
     // Disables Edit1, Edit2, Edit3 and Button5 and tells why in Edit2.
     void refuseReload();
+    // Edit1, Edit2, Edit3 and Button5 together.
+    void setReloadFieldsEnabled(bool enabled);
     quorvel::TimerId selectedTimer() const;
 
     // Toolbar and code area.
