@@ -1,4 +1,5 @@
-// The five page generators and the dispatch from the page on top.
+// The five page generators: a page's settings record in, its register lines
+// written into a code area.
 #pragma once
 
 #include <cstdint>
@@ -10,41 +11,27 @@
 
 namespace quorvel {
 
-// The last generated Timebase_Ctrl value, 0 until the timebase page is first
-// generated; the timer calculator reads it for the "Timebase" source.
-int StoredTimebaseCtrl();
-void SetStoredTimebaseCtrl(int value);
-
-// Register values, for the window's own use and for tests.
-std::uint32_t ClockRegisterValue(const ClockSettings& s);
-std::uint32_t TimebaseRegisterValue(const TimebaseSettings& s);
-std::uint32_t AdcRegisterValue(const AdcSettings& s);
-std::uint32_t AdcMuxRegisterValue(const AdcSettings& s);
-std::uint32_t DacRegisterValue(const AdcSettings& s);
-std::uint32_t InterruptRegisterValue(const InterruptSettings& s);
+// Register values, through the page model's rows.
+std::uint16_t ClockRegisterValue(const ClockSettings& s);
+// Also the stored timebase value that a timebase generation leaves for the
+// timer calculator's "Timebase" source; the caller keeps it.
+std::uint16_t TimebaseRegisterValue(const TimebaseSettings& s);
+std::uint16_t TimerControlValue(const TimerSettings& s);
+std::uint16_t AdcRegisterValue(const AdcSettings& s);
+std::uint16_t AdcMuxRegisterValue(const AdcSettings& s);
+std::uint16_t DacRegisterValue(const AdcSettings& s);
+std::uint16_t InterruptRegisterValue(const InterruptSettings& s);
 
 void GenerateClockCode(const ClockSettings& s, bool showComments, CodeArea& area);
-// Also stores the value as StoredTimebaseCtrl.
 void GenerateTimebaseCode(const TimebaseSettings& s, CodeArea& area);
-// Stops at the first invalid PWM text; the lines written before it stay.
+// Writes the reload line only for a computed reload. Stops at an invalid PWM
+// text; the lines written before it stay. Throws std::out_of_range for a
+// source index outside the timer's list.
 std::optional<Error> GenerateTimerCode(const TimerSettings& s, bool showComments, CodeArea& area);
 void GenerateAdcCode(const AdcSettings& s, bool showComments, CodeArea& area);
 void GenerateInterruptCode(const InterruptSettings& s, CodeArea& area);
 
-// Where GenerateForPage reads the settings of the page on top; only the record
-// of that page is asked for.
-class PageSettingsSource {
-public:
-    virtual ~PageSettingsSource() = default;
-    virtual ClockSettings ClockPage() const = 0;
-    virtual TimebaseSettings TimebasePage() const = 0;
-    virtual TimerSettings TimerPage() const = 0;
-    virtual AdcSettings AdcPage() const = 0;
-    virtual InterruptSettings InterruptPage() const = 0;
-    virtual bool ShowComments() const = 0;
-};
-
-// 0 clock, 1 timebase, 2 timer, 3 ADC/DAC, 4 interrupts; any other index does nothing.
-std::optional<Error> GenerateForPage(int pageIndex, const PageSettingsSource& pages, CodeArea& area);
+// The generator of the page whose settings these are.
+std::optional<Error> Generate(const PageSettings& settings, bool showComments, CodeArea& area);
 
 }  // namespace quorvel

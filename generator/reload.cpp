@@ -146,11 +146,11 @@ std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view 
     return Reload{value, clk / (65536u - value)};
 }
 
-std::variant<Reload, Error> CalculateReload(const TimerSource& source, int pllIndex,
+std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
                                             int storedTimebaseCtrl, std::string_view wantedText,
                                             char decimalSeparator)
 {
-    const auto clk = SourceFrequency(source, pllIndex, storedTimebaseCtrl);
+    const auto clk = timer::SourceFrequency(source, pllChoice, storedTimebaseCtrl);
     if (!clk)
         return Error{ErrorKind::NotComputable, std::string(messages::kNotComputable)};
     return CalculateReload(*clk, wantedText, decimalSeparator);

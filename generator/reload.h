@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "generator/errors.h"
-#include "generator/tables.h"
+#include "generator/page_model.h"
 
 namespace quorvel {
 
@@ -32,7 +32,7 @@ std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view 
                                             char decimalSeparator = '.');
 
 // The same for a source of the timer page; NotComputable for EXT1, EXT0, STOP.
-std::variant<Reload, Error> CalculateReload(const TimerSource& source, int pllIndex,
+std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
                                             int storedTimebaseCtrl, std::string_view wantedText,
                                             char decimalSeparator = '.');
 
