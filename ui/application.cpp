@@ -1,11 +1,11 @@
 #include "ui/application.h"
 
-#include <exception>
 
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "ui/guard.h"
 #include "ui/message_box.h"
 
 namespace quorvel::ui {
@@ -14,12 +14,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Handlers are guarded where they are connected (ui/guard.h); an error
+    // that still gets here has passed through Qt, but is shown all the same.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
     } catch (...) {
-        showError(QStringLiteral("未知错误"));
+        showCurrentError();
     }
     return false;
 }

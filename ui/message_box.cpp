@@ -17,8 +17,15 @@ void MessageBox::show(const MessageRequest& request)
         interceptor()(request);
         return;
     }
-    QMessageBox box(request.icon, request.title, request.text, QMessageBox::Ok, request.parent);
-    box.exec();
+    build(request)->exec();
+}
+
+std::unique_ptr<QMessageBox> MessageBox::build(const MessageRequest& request)
+{
+    auto box = std::make_unique<QMessageBox>(request.icon, request.title, QString(), QMessageBox::Ok, request.parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+    return box;
 }
 
 void MessageBox::setInterceptor(Interceptor newInterceptor)

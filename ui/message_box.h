@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMessageBox>
 #include <QString>
@@ -25,6 +26,11 @@ public:
     // Shows a modal box with one OK button; centred on the screen when
     // `parent` is null, on the parent otherwise.
     static void show(const MessageRequest& request);
+
+    // The box show() runs for `request`. Its text is always plain text: a
+    // message may quote what the user typed, and typed markup must never
+    // render, let alone become a link.
+    static std::unique_ptr<QMessageBox> build(const MessageRequest& request);
 
     // With an interceptor set, boxes are handed to it instead of being shown.
     static void setInterceptor(Interceptor interceptor);
