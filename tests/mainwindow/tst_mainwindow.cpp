@@ -27,6 +27,7 @@
 
 #include "generator/code_area.h"
 #include "generator/errors.h"
+#include "generator/format.h"
 #include "generator/settings.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -98,6 +99,9 @@ char* toString(const PageSettings& s)
 {
     return qstrdup(qPrintable(std::visit([](const auto& record) { return Describe(record); }, s)));
 }
+char* toString(const ClockSettings& s) { return toString(PageSettings{s}); }
+char* toString(const TimerSettings& s) { return toString(PageSettings{s}); }
+char* toString(const AdcSettings& s) { return toString(PageSettings{s}); }
 
 }  // namespace quorvel
 
@@ -183,6 +187,8 @@ private slots:
     void keysAndWheelPickToo();
     void timerSwitch();
     void timerSwitchOnlyOnRealChange();
+    void reloadDroppedWhenItsInputsChange_data();
+    void reloadDroppedWhenItsInputsChange();
     void sourcePick_data();
     void sourcePick();
     void calculator_data();
@@ -644,6 +650,9 @@ void TestMainWindow::records_data()
     QTest::addRow("timer reload dropped by another source")
         << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "pick:TimerEdit:8192Hz"} << 2
         << timer(TimerId::T0, 3);
+    QTest::addRow("timer reload kept when the same PLL is picked again")
+        << QStringList{"pick:TimerEdit:Fosc/2", "text:Edit1:1000", "click:Button5", "pick:PLLEdit:24.576MHz"} << 2
+        << timer(TimerId::T0, 0, ComputedReload{0xD000, 1000, "1000"});
     QTest::addRow("timer reload kept when the timebase page is generated")
         << QStringList{"page:2", "pick:TimerEdit:Timebase", "text:Edit1:1", "click:Button5",
                        "page:1", "click:RadioButton11", "gen", "page:2"}
@@ -965,6 +974,39 @@ void TestMainWindow::timerSwitchOnlyOnRealChange()
     QCOMPARE(child<QComboBox>("TimerEdit")->count(), 14);
 }
 
+// A reload holds for the wanted frequency and the source frequency it was
+// computed from: after either changes it must be computed again.
+void TestMainWindow::reloadDroppedWhenItsInputsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addRow("a digit typed into Edit1") << "type:Edit1:0";
+    QTest::addRow("Edit1 set") << "text:Edit1:2000";
+    QTest::addRow("PLL picked on the clock page") << "pick:PLLEdit:40.96MHz";
+    QTest::addRow("PLL picked on the timer page") << "pick:PLLEdit2:20.48MHz";
+}
+
+void TestMainWindow::reloadDroppedWhenItsInputsChange()
+{
+    QFETCH(QString, change);
+    run({"page:2", "pick:TimerEdit:Fosc/2", "text:Edit1:1000", "click:Button5"});
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xD000"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("1000"));
+
+    run({change});
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QString());
+    QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QString());
+    QCOMPARE(page<quorvel::ui::TimerPage>()->settings(), timerSettings(TimerId::T0, 0));
+    generate();
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"));
+
+    click("Button5");  // computed again, for what the page shows now
+    const TimerSettings computed = page<quorvel::ui::TimerPage>()->settings();
+    QVERIFY(computed.reload);
+    QCOMPARE(q(computed.reload->wantedFrequency), child<QLineEdit>("Edit1")->text());
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), q(quorvel::FormatRegisterValue(computed.reload->value)));
+}
+
 void TestMainWindow::sourcePick_data()
 {
     QTest::addColumn<bool>("t1");
@@ -1042,7 +1084,8 @@ void TestMainWindow::returnInWantedFrequencyCalculates()
 
 void TestMainWindow::tooLow()
 {
-    run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:0.05", "click:Button5"});
+    // 100 Hz from 4096Hz, then from Fosc/2 (12288000 Hz), which cannot be divided down that far.
+    run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "pick:TimerEdit:Fosc/2", "click:Button5"});
     auto* reload = child<QLineEdit>("Edit2");
     QCOMPARE(reload->text(), QStringLiteral("Error!"));
     QVERIFY(!reload->isEnabled());
@@ -1056,7 +1099,7 @@ void TestMainWindow::tooLow()
     // With Edit2 disabled the next generation writes no reload line.
     child<QTabWidget>("Page")->setCurrentIndex(2);
     generate();
-    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz"));
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"));
 }
 
 void TestMainWindow::conversionErrorsChangeNothing_data()
@@ -1078,12 +1121,14 @@ void TestMainWindow::conversionErrorsChangeNothing()
     if (wanted.contains(QLatin1Char(',')) && QLocale::system().decimalPoint() != u".")
         QSKIP("the system locale writes decimal commas");
     run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"});
-    child<QLineEdit>("Edit1")->setText(wanted);
+    child<QLineEdit>("Edit1")->setText(wanted);  // the reload computed for 100 goes with it
+    const TimerSettings before = page<quorvel::ui::TimerPage>()->settings();
     click("Button5");
-    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QString());
     QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
-    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("99"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QString());
     QCOMPARE(child<QLineEdit>("Edit1")->text(), wanted);
+    QCOMPARE(page<quorvel::ui::TimerPage>()->settings(), before);
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(m_boxes[0].text, message);

@@ -104,6 +104,9 @@ TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
     connect(TimerEdit, &QComboBox::activated, this, &TimerPage::TimerEditClick);
     connect(TimerEdit, &QComboBox::currentIndexChanged, this, &TimerPage::TimerEditChange);
     connect(PLLEdit2, &QComboBox::activated, this, &TimerPage::pllPicked);
+    // A reload holds for one source frequency and one wanted frequency.
+    connect(PLLEdit2, &QComboBox::currentIndexChanged, this, &TimerPage::dropReload);
+    connect(Edit1, &QLineEdit::textChanged, this, &TimerPage::dropReload);
     connect(CheckBox5, &QCheckBox::toggled, this, &TimerPage::CheckBox5Click);
     connect(Button5, &QPushButton::clicked, this, &TimerPage::Button5Click);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] {
@@ -187,6 +190,13 @@ void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> relo
         Edit2->setText(ToQString(messages::kReloadError));
         break;
     }
+}
+
+void TimerPage::dropReload()
+{
+    Edit3->clear();
+    if (m_reloadState != ReloadState::NotComputable)
+        showReload(ReloadState::NotComputed);
 }
 
 void TimerPage::Button5Click()

@@ -30,13 +30,15 @@ public:
     // frequency the "Timebase" source runs on.
     explicit TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent = nullptr);
 
-    // The reload only while the one computed for the source shown now is shown.
+    // The reload only while the one computed for the source, the PLL and
+    // Edit1's text shown now is shown.
     TimerSettings settings() const;
     // Shows `settings` as the page's rules allow: a reload only for a source
     // with a known frequency, Edit1 holding the frequency it was computed for.
     // Throws std::out_of_range for a source the timer does not have.
     void setSettings(const TimerSettings& settings);
-    // Selects a PLL item as the program, not as the user: no pllPicked.
+    // Selects a PLL item as the program, not as the user: no pllPicked. Like
+    // the user's pick, a change of PLL drops a computed reload.
     void setPll(int choice);
     int pll() const;
 
@@ -70,6 +72,8 @@ private:
     };
     // `reload` only with Computed. Edit3 changes only with Computed.
     void showReload(ReloadState state, std::optional<ComputedReload> reload = std::nullopt);
+    // Edit1's text or the PLL changed: what was computed no longer holds.
+    void dropReload();
     void showSourceList(TimerId timer);
     TimerId selectedTimer() const;
     const timer::TimerSource& selectedSource() const;
