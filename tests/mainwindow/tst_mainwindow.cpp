@@ -193,6 +193,8 @@ private slots:
     void sourcePick();
     void calculator_data();
     void calculator();
+    void calculatorReadsTheLocalesDecimals_data();
+    void calculatorReadsTheLocalesDecimals();
     void returnInWantedFrequencyCalculates();
     void tooLow();
     void conversionErrorsChangeNothing_data();
@@ -1073,6 +1075,39 @@ void TestMainWindow::calculator()
     QVERIFY(m_boxes.empty());
 }
 
+// The wanted frequency takes the decimal separator of the program's locale
+// (the system's, here pinned by the test).
+void TestMainWindow::calculatorReadsTheLocalesDecimals_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("reload");  // empty: the conversion error
+    QTest::addColumn<QString>("actual");
+    QTest::addRow("de_DE 1228,8") << "de_DE" << "1228,8" << "0xD8EF" << "1228";
+    QTest::addRow("fr_FR 1000,0") << "fr_FR" << "1000,0" << "0xD000" << "1000";
+    QTest::addRow("de_DE: a point is no decimal point") << "de_DE" << "1228.8" << "" << "";
+    QTest::addRow("en_US 1228.8") << "en_US" << "1228.8" << "0xD8EF" << "1228";
+}
+
+void TestMainWindow::calculatorReadsTheLocalesDecimals()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, wanted);
+    QFETCH(QString, reload);
+    QFETCH(QString, actual);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    run({"pick:TimerEdit:Fosc/2", "text:Edit1:" + wanted, "click:Button5"});
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), reload);
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), actual);
+    if (reload.isEmpty()) {
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        QCOMPARE(m_boxes[0].text, QStringLiteral("“%1”不是有效的浮点数").arg(wanted));
+    } else {
+        QVERIFY(m_boxes.empty());
+    }
+}
+
 void TestMainWindow::returnInWantedFrequencyCalculates()
 {
     pick("TimerEdit", QStringLiteral("4096Hz"));
@@ -1118,8 +1153,6 @@ void TestMainWindow::conversionErrorsChangeNothing()
 {
     QFETCH(QString, wanted);
     QFETCH(QString, message);
-    if (wanted.contains(QLatin1Char(',')) && QLocale::system().decimalPoint() != u".")
-        QSKIP("the system locale writes decimal commas");
     run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"});
     child<QLineEdit>("Edit1")->setText(wanted);  // the reload computed for 100 goes with it
     const TimerSettings before = page<quorvel::ui::TimerPage>()->settings();

@@ -28,11 +28,11 @@ namespace {
 
 constexpr int kListWidth = 130;
 
-// The decimal separator the user's locale types; the calculator reads one
-// ASCII character.
+// The decimal separator of the program's locale (the system's, unless one was
+// set for the program); the calculator reads one ASCII character.
 char DecimalSeparator()
 {
-    const QString point = QLocale::system().decimalPoint();
+    const QString point = QLocale().decimalPoint();
     if (!point.isEmpty() && point.front().unicode() < 0x80)
         return static_cast<char>(point.front().unicode());
     return '.';
