@@ -299,27 +299,16 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::FormResize()
 {
-    int w = width();
-    int h = height();
-    if (w < quorvel::ui::kMinimumWindowWidth || h < quorvel::ui::kMinimumWindowHeight) {
-        // The minimum size keeps the window manager from getting here; a
-        // size forced on the window anyway is corrected, refusing input meanwhile.
-        if (!m_inputRefused)
-            m_focusBeforeRefusal = focusWidget();
-        m_inputRefused = true;
-        setEnabled(false);
-        w = std::max(w, quorvel::ui::kMinimumWindowWidth);
-        h = std::max(h, quorvel::ui::kMinimumWindowHeight);
-        resize(w, h);
+    // The minimum size keeps the window manager from getting here. A size
+    // forced on the window anyway is corrected at once: resize() delivers the
+    // corrected size to this window before it returns, so no input ever
+    // reaches the window at the size it refuses.
+    if (width() < quorvel::ui::kMinimumWindowWidth || height() < quorvel::ui::kMinimumWindowHeight) {
+        resize(std::max(width(), quorvel::ui::kMinimumWindowWidth),
+               std::max(height(), quorvel::ui::kMinimumWindowHeight));
     }
-    if (m_inputRefused && w >= quorvel::ui::kMinimumWindowWidth) {
-        m_inputRefused = false;
-        setEnabled(true);
-        // Disabled, the focused control lost the focus; the user goes on typing there.
-        if (m_focusBeforeRefusal && m_focusBeforeRefusal->isEnabled())
-            m_focusBeforeRefusal->setFocus(Qt::OtherFocusReason);
-        m_focusBeforeRefusal = nullptr;
-    }
+    const int w = width();
+    const int h = height();
 
     const quorvel::ui::MainLayout l = quorvel::ui::ComputeMainLayout(w);
     Page->setGeometry(0, 0, l.notebookWidth, h);

@@ -10,7 +10,6 @@
 
 #include <optional>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "generator/errors.h"
@@ -94,8 +93,6 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
 
     int m_storedTimebaseCtrl = 0;
-    bool m_inputRefused = false;  // set while a too-small size is being corrected
-    QPointer<QWidget> m_focusBeforeRefusal;  // disabling the window takes the focus away
 };
 
 extern TForm1* Form1;

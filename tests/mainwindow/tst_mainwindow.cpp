@@ -207,7 +207,6 @@ private slots:
 
     void resize_data();
     void resize();
-    void snapBackKeepsTheFocus();
     void readOnly();
     void banners();
     void toolbarOpensWindows();
@@ -1264,11 +1263,28 @@ void TestMainWindow::resize()
     QFETCH(QList<int>, expected);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // The correction of a size below the minimum is made before resize()
+    // returns: the window never refuses input, nor loses its focus, for it.
+    struct EnabledChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::EnabledChange ? 1 : 0;
+            return false;
+        }
+    } changes;
+    m_window->installEventFilter(&changes);
+    QWidget* const focused = child<QWidget>("Memo1");  // where the user may be typing
+    focused->setFocus();
+    QCOMPARE(m_window->focusWidget(), focused);
     if (liftMinimum)
         m_window->setMinimumSize(0, 0);
     m_window->resize(asked);
     QTRY_COMPARE(m_window->size(), size);
+    m_window->removeEventFilter(&changes);
+    QCOMPARE(changes.count, 0);
     QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->focusWidget(), focused);
 
     QCOMPARE(child<QWidget>("Page")->geometry(), QRect(0, 0, expected[0], size.height()));
     QCOMPARE(child<QWidget>("Bevel1")->geometry(), QRect(expected[0], 0, 8, size.height()));
@@ -1284,27 +1300,6 @@ void TestMainWindow::resize()
     QCOMPARE(child<QWidget>("PLLEdit2")->width(), expected[6]);
     auto* memo = child<QWidget>("Memo1");
     QCOMPARE(memo->geometry(), QRect(0, 97, size.width() - expected[0] - 8, size.height() - 97));
-}
-
-// Input is refused while a too-small size is corrected; afterwards the keys
-// go where they went before: the field being typed in keeps the focus.
-void TestMainWindow::snapBackKeepsTheFocus()
-{
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    run({"page:2", "pick:TimerEdit:4096Hz"});
-    auto* wanted = child<QLineEdit>("Edit1");
-    wanted->setFocus();
-    QTest::keyClick(m_window->windowHandle(), '1');
-    QCOMPARE(wanted->text(), QStringLiteral("1"));
-
-    m_window->setMinimumSize(0, 0);  // as a window manager that ignores the minimum size
-    m_window->resize(600, 400);
-    QTRY_COMPARE(m_window->size(), QSize(650, 500));
-    QVERIFY(m_window->isEnabled());
-    QCOMPARE(m_window->focusWidget(), wanted);
-    QTest::keyClick(m_window->windowHandle(), '2');
-    QCOMPARE(wanted->text(), QStringLiteral("12"));
 }
 
 void TestMainWindow::readOnly()
