@@ -42,8 +42,6 @@ public:
     // nothing. A timebase generation also stores its register value.
     std::optional<quorvel::Error> GenerateForPage(int pageIndex);
     bool showComments() const;
-    // The last generated Timebase_Ctrl value, 0 before the first.
-    int storedTimebaseCtrl() const { return m_storedTimebaseCtrl; }
 
     // Toolbar.
     void ButtonHeaderClick();
@@ -92,7 +90,7 @@ private:
     QLabel* BannerImage2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 
-    int m_storedTimebaseCtrl = 0;
+    int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
 };
 
 extern TForm1* Form1;
