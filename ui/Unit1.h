@@ -1,42 +1,48 @@
 // Main window: the five-page settings notebook, the code area and its toolbar.
 //
-// The window only maps its controls to the page settings records and hands
-// them to the generators (generator/generators.h); every register value and
-// every generated text comes from there.
+// Each page (ui/pages) makes its controls from the page model, keeps its own
+// rules and hands back its settings record; the window hands the record of
+// the page on top to the generators (generator/generators.h), from which
+// every register value and every generated text comes. The window keeps
+// what crosses pages: the PLL choice shown on two of them, and the stored
+// timebase value that the timebase generation leaves for the timer page.
 #pragma once
 
-#include <QPointer>
+#include <optional>
+
 #include <QWidget>
 
-#include "generator/generators.h"
+#include "generator/errors.h"
 #include "generator/settings.h"
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
-class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
+
+namespace quorvel::ui {
+class AdcPage;
+class ClockPage;
+class InterruptPage;
+class TimebasePage;
+class TimerPage;
+}  // namespace quorvel::ui
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // The settings records as the pages show them now.
-    quorvel::ClockSettings clockSettings() const;
-    quorvel::TimebaseSettings timebaseSettings() const;
-    quorvel::TimerSettings timerSettings() const;
-    quorvel::AdcSettings adcSettings() const;
-    quorvel::InterruptSettings interruptSettings() const;
+    // The record of notebook page `pageIndex` as its controls show it now;
+    // nothing for an index that names no page.
+    std::optional<quorvel::PageSettings> pageSettings(int pageIndex) const;
+    // Generates the code of page `pageIndex` into Memo1; any other index does
+    // nothing. A timebase generation also stores its register value.
+    std::optional<quorvel::Error> GenerateForPage(int pageIndex);
     bool showComments() const;
 
-public slots:
     // Toolbar.
     void ButtonHeaderClick();
     void Button1Click();
@@ -45,21 +51,10 @@ public slots:
     void Button2Click();
     void ReadOnlyClick();
 
-    // Clock page.
-    void FoscEditClick();
+    // The PLL choice, picked on the clock page or on the timer page, shows
+    // on both.
     void PLLEditClick();
-
-    // Timer page.
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void TimerEditClick();
-    void TimerEditChange();
     void PLLEdit2Click();
-    void CheckBox5Click();
-    void Button5Click();
-
-    // ADC page.
-    void CheckBox8Click();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,29 +63,19 @@ protected:
 
 private:
     void buildToolbar();
-    void buildClockPage(QWidget* page);
-    void buildTimebasePage(QWidget* page);
-    void buildTimerPage(QWidget* page);
-    void buildAdcPage(QWidget* page);
-    void buildInterruptPage(QWidget* page);
     void connectHandlers();
 
     void FormResize();
     void FormClose();
-    // Key filters: true drops the key.
-    bool Edit4KeyPress(const QKeyEvent& key) const;
-    bool TimerEditKeyPress(const QKeyEvent& key) const;
-    bool PLLEdit2KeyPress(const QKeyEvent& key) const;
     void BannerMouseMove(QObject* over);
 
-    // Disables Edit1, Edit2, Edit3 and Button5 and tells why in Edit2.
-    void refuseReload();
-    // Edit1, Edit2, Edit3 and Button5 together.
-    void setReloadFieldsEnabled(bool enabled);
-    quorvel::TimerId selectedTimer() const;
-
-    // Toolbar and code area.
     QTabWidget* Page = nullptr;
+    quorvel::ui::ClockPage* m_clockPage = nullptr;
+    quorvel::ui::TimebasePage* m_timebasePage = nullptr;
+    quorvel::ui::TimerPage* m_timerPage = nullptr;
+    quorvel::ui::AdcPage* m_adcPage = nullptr;
+    quorvel::ui::InterruptPage* m_interruptPage = nullptr;
+
     QFrame* Bevel1 = nullptr;
     QWidget* Panel2 = nullptr;
     QWidget* Panel3 = nullptr;
@@ -105,74 +90,7 @@ private:
     QLabel* BannerImage2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 
-    // Clock page.
-    QLabel* Label1 = nullptr;
-    QComboBox* PLLEdit = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* FoscEdit = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-
-    // Timebase page.
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox6 = nullptr;
-    QRadioButton* tmb2Buttons[4] = {};  // RadioButton7..RadioButton10
-    QRadioButton* tmb1Buttons[4] = {};  // RadioButton11..RadioButton14
-
-    // Timer page.
-    QGroupBox* GroupBox2 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QLabel* Label7 = nullptr;
-    QComboBox* PLLEdit2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* TimerEdit = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-
-    // ADC page.
-    QCheckBox* CheckBox6 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    QCheckBox* CheckBox8 = nullptr;
-    QCheckBox* CheckBox7 = nullptr;
-    QComboBox* ADCHEdit = nullptr;
-    QComboBox* ADTrEdit = nullptr;
-    QFrame* Panel1 = nullptr;
-    QRadioButton* RadioButton5 = nullptr;
-    QRadioButton* RadioButton6 = nullptr;
-    QComboBox* DA0Edit = nullptr;
-    QComboBox* DA1Edit = nullptr;
-
-    // Interrupt page: intBoxes[n] is IntBoxn.
-    QCheckBox* intBoxes[16] = {};
-
-    bool m_inputRefused = false;  // set while a too-small size is being corrected
-    QPointer<QWidget> m_focusBeforeRefusal;  // disabling the window takes the focus away
-};
-
-// The pages of a window as the generators read them (GenerateForPage).
-class WindowPages final : public quorvel::PageSettingsSource {
-public:
-    explicit WindowPages(const TForm1& window) : m_window(window) {}
-    quorvel::ClockSettings ClockPage() const override { return m_window.clockSettings(); }
-    quorvel::TimebaseSettings TimebasePage() const override { return m_window.timebaseSettings(); }
-    quorvel::TimerSettings TimerPage() const override { return m_window.timerSettings(); }
-    quorvel::AdcSettings AdcPage() const override { return m_window.adcSettings(); }
-    quorvel::InterruptSettings InterruptPage() const override { return m_window.interruptSettings(); }
-    bool ShowComments() const override { return m_window.showComments(); }
-
-private:
-    const TForm1& m_window;
+    int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
 };
 
 extern TForm1* Form1;

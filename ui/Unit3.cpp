@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "generator/version.h"
+
 TForm3* Form3 = nullptr;
 
 namespace {
@@ -54,7 +56,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     image->setScaledContents(true);
     image->setPixmap(QPixmap(QStringLiteral(":/icons/quorvel-32.png")));
 
-    auto* product = new QLabel(QStringLiteral("Quorvel    v1.7"), this);
+    const QString version = QString::fromUtf8(quorvel::kVersion.data(), static_cast<qsizetype>(quorvel::kVersion.size()));
+    auto* product = new QLabel(QStringLiteral("Quorvel    v") + version, this);
     product->setObjectName(QStringLiteral("Label1"));
     product->setFont(palatinoFont(14));
     product->move(56, 12);

@@ -28,6 +28,8 @@ public:
 
     // The highlighter, once the first showing has started it; null before.
     threadM* highlighter() const { return m_highlighter.get(); }
+    // Where the highlighter's requests are carried out on the text area.
+    quorvel::ui::RichEditRequests& requests() const { return *m_requests; }
     bool highlighterRunning() const;
     // Stops a running highlighter and waits for it, serving the requests it
     // has in flight meanwhile. Also done when the application quits.

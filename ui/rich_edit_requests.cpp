@@ -38,15 +38,26 @@ const GbkOffsets& RichEditRequests::offsets()
     return m_offsets;
 }
 
+void RichEditRequests::served()
+{
+    ++m_served;
+    if (m_servedHook)
+        m_servedHook(m_served);
+}
+
 int RichEditRequests::find(const QString& what, int start, int length, FindOption option)
 {
     refresh();
-    return FindInWindow(m_text, m_offsets, what, start, length, option);
+    const int at = FindInWindow(m_text, m_offsets, what, start, length, option);
+    served();
+    return at;
 }
 
 QString RichEditRequests::lineText(int number)
 {
-    return m_edit->document()->findBlockByNumber(number - 1).text();
+    const QString line = m_edit->document()->findBlockByNumber(number - 1).text();
+    served();
+    return line;
 }
 
 void RichEditRequests::colour(int offset, int length, Rgb colour, bool italic)
@@ -64,6 +75,7 @@ void RichEditRequests::colour(int offset, int length, Rgb colour, bool italic)
     m_colouring = false;
     m_edit->setTextCursor(cursor);
     m_edit->ensureCursorVisible();
+    served();
 }
 
 void RichEditRequests::moveCaret(int offset)
@@ -72,6 +84,7 @@ void RichEditRequests::moveCaret(int offset)
     QTextCursor cursor(m_edit->document());
     cursor.setPosition(m_offsets.positionAtOrAfter(offset));
     m_edit->setTextCursor(cursor);
+    served();
 }
 
 void RichEditRequests::setAcceptsInput(bool accepts)
@@ -82,6 +95,7 @@ void RichEditRequests::setAcceptsInput(bool accepts)
     // (when its window is next active, should it not be now).
     if (accepts && !m_edit->window()->focusWidget())
         m_edit->setFocus(Qt::OtherFocusReason);
+    served();
 }
 
 }  // namespace quorvel::ui

@@ -1,6 +1,9 @@
 // The highlighter's requests carried out on the viewer's text area.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QObject>
 #include <QString>
 
@@ -29,8 +32,13 @@ public:
 
     const GbkOffsets& offsets();
 
+    // Called after each request is carried out, with the number carried out
+    // so far: lets a test act at an exact point of the highlighting.
+    void setServedHook(std::function<void(int served)> hook) { m_servedHook = std::move(hook); }
+
 private:
     void refresh();
+    void served();
 
     QPlainTextEdit* m_edit;
     QMetaObject::Connection m_watch;
@@ -38,6 +46,8 @@ private:
     GbkOffsets m_offsets;
     bool m_stale = true;
     bool m_colouring = false;
+    int m_served = 0;
+    std::function<void(int)> m_servedHook;
 };
 
 }  // namespace quorvel::ui

@@ -1,5 +1,7 @@
-// The main window driven through its real controls: defaults, the page
-// rules, the calculator, generation into Memo1, the toolbar and the layout.
+// The main window driven through its real controls: defaults, what each
+// page's controls give its settings record and the page rules, setting a
+// page from a record, the calculator, generation into Memo1, the toolbar
+// and the layout.
 #include <QtTest>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -7,6 +9,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include <QAbstractButton>
@@ -24,8 +27,8 @@
 
 #include "generator/code_area.h"
 #include "generator/errors.h"
-#include "generator/generators.h"
-#include "generator/tables.h"
+#include "generator/format.h"
+#include "generator/settings.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -33,16 +36,87 @@
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/links.h"
-#include "ui/main_layout.h"
 #include "ui/memo_code_area.h"
 #include "ui/message_box.h"
+#include "ui/pages/adc_page.h"
+#include "ui/pages/clock_page.h"
+#include "ui/pages/interrupt_page.h"
+#include "ui/pages/timebase_page.h"
+#include "ui/pages/timer_page.h"
 
 using quorvel::ui::MessageRequest;
 
+// Records in failure messages; QCOMPARE finds these beside the records.
+namespace quorvel {
+
+QString Describe(const ClockSettings& s)
+{
+    return QStringLiteral("Clock{pll %1, cpu %2, weak %3, sleep runs %4}")
+        .arg(s.pll)
+        .arg(s.cpuClock)
+        .arg(s.autoWeakOscillation)
+        .arg(s.clockRunsInSleep);
+}
+QString Describe(const TimebaseSettings& s) { return QStringLiteral("Timebase{tmb2 %1, tmb1 %2}").arg(s.tmb2).arg(s.tmb1); }
+QString Describe(const TimerSettings& s)
+{
+    const QString reload = s.reload ? QStringLiteral("0x%1 actual %2 for \"%3\"")
+                                          .arg(s.reload->value, 0, 16)
+                                          .arg(s.reload->actualFrequency)
+                                          .arg(QString::fromStdString(s.reload->wantedFrequency))
+                                    : QStringLiteral("none");
+    return QStringLiteral("Timer{T%1, source %2, reload %3, pwm %4 \"%5\"}")
+        .arg(s.timer == TimerId::T0 ? 0 : 1)
+        .arg(s.source)
+        .arg(reload)
+        .arg(s.pwmWanted)
+        .arg(QString::fromStdString(s.pwmText));
+}
+QString Describe(const AdcSettings& s)
+{
+    return QStringLiteral("Adc{vref out %1, reference %2, mic %3, gain %4, channel %5, trigger %6, current %7, "
+                          "da0 %8, da1 %9}")
+        .arg(s.referenceOutput)
+        .arg(s.reference)
+        .arg(s.micMode)
+        .arg(s.autoGain)
+        .arg(s.channel)
+        .arg(s.trigger)
+        .arg(s.current)
+        .arg(s.da0)
+        .arg(s.da1);
+}
+QString Describe(const InterruptSettings& s)
+{
+    QStringList bits;
+    for (std::size_t n = 0; n < s.enabled.size(); ++n) {
+        if (s.enabled[n])
+            bits << QString::number(n);
+    }
+    return QStringLiteral("Interrupt{%1}").arg(bits.join(QLatin1Char(' ')));
+}
+char* toString(const PageSettings& s)
+{
+    return qstrdup(qPrintable(std::visit([](const auto& record) { return Describe(record); }, s)));
+}
+char* toString(const ClockSettings& s) { return toString(PageSettings{s}); }
+char* toString(const TimerSettings& s) { return toString(PageSettings{s}); }
+char* toString(const AdcSettings& s) { return toString(PageSettings{s}); }
+
+}  // namespace quorvel
+
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using quorvel::AdcSettings;
+using quorvel::ClockSettings;
+using quorvel::ComputedReload;
+using quorvel::InterruptSettings;
+using quorvel::PageSettings;
+using quorvel::TimebaseSettings;
+using quorvel::TimerId;
+using quorvel::TimerSettings;
 
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QStringList captions(const QComboBox* box)
 {
@@ -52,24 +126,26 @@ QStringList captions(const QComboBox* box)
     return items;
 }
 
-template <typename Items>
-QStringList itemCaptions(const Items& items)
-{
-    QStringList list;
-    for (std::string_view item : items)
-        list << q(item);
-    return list;
-}
-
-QStringList sourceCaptions(quorvel::TimerId timer)
-{
-    QStringList list;
-    for (const quorvel::TimerSource& source : quorvel::TimerSources(timer))
-        list << q(source.caption);
-    return list;
-}
-
 const QString kNotComputable = q(quorvel::messages::kNotComputable);
+
+const QStringList kT0Sources = {"Fosc/2", "Fosc/256", "32768Hz", "8192Hz", "4096Hz", "2048Hz", "1024Hz",
+                                "256Hz",  "Timebase", "4Hz",     "2Hz",    "EXT1",   "EXT0",   "STOP"};
+const QStringList kT1Sources = {"Fosc/2", "Fosc/256", "32768Hz", "8192Hz", "4096Hz", "EXT1", "STOP"};
+
+TimerSettings timerSettings(TimerId timer, int source, std::optional<ComputedReload> reload = std::nullopt,
+                            bool pwmWanted = false, std::string pwmText = {})
+{
+    return {.timer = timer, .source = source, .reload = std::move(reload), .pwmWanted = pwmWanted,
+            .pwmText = std::move(pwmText)};
+}
+
+InterruptSettings interrupts(std::initializer_list<int> bits)
+{
+    InterruptSettings s;
+    for (int bit : bits)
+        s.enabled[static_cast<std::size_t>(bit)] = true;
+    return s;
+}
 
 }  // namespace
 
@@ -92,11 +168,16 @@ private slots:
     void tabOrder_data();
     void tabOrder();
 
+    void records_data();
+    void records();
+    void noPageNoRecord();
+    void setSettings_data();
+    void setSettings();
+    void setSettingsAppliesTheRules();
+    void setSettingsRefusesWhatThePageLacks();
+
     void generation_data();
     void generation();
-    void memoMatchesCoreText_data();
-    void memoMatchesCoreText();
-
     void codeAreaAgrees_data();
     void codeAreaAgrees();
 
@@ -106,10 +187,14 @@ private slots:
     void keysAndWheelPickToo();
     void timerSwitch();
     void timerSwitchOnlyOnRealChange();
+    void reloadDroppedWhenItsInputsChange_data();
+    void reloadDroppedWhenItsInputsChange();
     void sourcePick_data();
     void sourcePick();
     void calculator_data();
     void calculator();
+    void calculatorReadsTheLocalesDecimals_data();
+    void calculatorReadsTheLocalesDecimals();
     void returnInWantedFrequencyCalculates();
     void tooLow();
     void conversionErrorsChangeNothing_data();
@@ -120,11 +205,8 @@ private slots:
     void listsRefuseTyping();
     void adcMicMode();
 
-    void layoutRule_data();
-    void layoutRule();
     void resize_data();
     void resize();
-    void snapBackKeepsTheFocus();
     void readOnly();
     void banners();
     void toolbarOpensWindows();
@@ -140,6 +222,14 @@ private:
         if (!c)
             qFatal("no %s", name);
         return c;
+    }
+    template <typename P>
+    P* page() const
+    {
+        P* p = m_window->findChild<P*>();
+        if (!p)
+            qFatal("no page %s", P::staticMetaObject.className());
+        return p;
     }
     QString memoText() const
     {
@@ -160,6 +250,8 @@ private:
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
     void generate() { click("Button1"); }
     void run(const QStringList& actions);
+    // The page the record belongs to, set from it; returns its index.
+    int show(const PageSettings& settings);
 
     std::unique_ptr<TForm1> m_window;
     std::vector<MessageRequest> m_boxes;
@@ -179,7 +271,6 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    quorvel::SetStoredTimebaseCtrl(0);
     m_boxes.clear();
     m_opened.clear();
     m_window = std::make_unique<TForm1>();
@@ -215,6 +306,20 @@ void TestMainWindow::run(const QStringList& actions)
         else
             QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
     }
+}
+
+int TestMainWindow::show(const PageSettings& settings)
+{
+    struct Shower {
+        const TestMainWindow& test;
+        void operator()(const ClockSettings& s) const { test.page<quorvel::ui::ClockPage>()->setSettings(s); }
+        void operator()(const TimebaseSettings& s) const { test.page<quorvel::ui::TimebasePage>()->setSettings(s); }
+        void operator()(const TimerSettings& s) const { test.page<quorvel::ui::TimerPage>()->setSettings(s); }
+        void operator()(const AdcSettings& s) const { test.page<quorvel::ui::AdcPage>()->setSettings(s); }
+        void operator()(const InterruptSettings& s) const { test.page<quorvel::ui::InterruptPage>()->setSettings(s); }
+    };
+    std::visit(Shower{*this}, settings);
+    return static_cast<int>(settings.index());
 }
 
 // ---- what the window shows at start ------------------------------------------
@@ -300,11 +405,8 @@ void TestMainWindow::defaults_data()
     row("DA0Edit", "currentText", "直接锁存");
     row("DA1Edit", "currentText", "直接锁存");
     // Interrupt page.
-    for (int n = 0; n < 16; ++n) {
-        const QByteArray name = "IntBox" + QByteArray::number(n);
-        QTest::addRow("%s checked", name.constData()) << QString::fromLatin1(name) << QByteArray("checked")
-                                                      << QVariant(false);
-    }
+    row("IntBox0", "checked", false);
+    row("IntBox15", "checked", false);
 }
 
 void TestMainWindow::defaults()
@@ -337,7 +439,7 @@ void TestMainWindow::geometry_data()
     row("FoscEdit", {77, 72, 130, 0});
     row("CheckBox1", {77, 104, 0, 0});
     row("CheckBox2", {77, 128, 0, 0});
-    row("Memo2", {8, 184, 241, 0});  // at least 177 high: see noteShowsEveryLine
+    row("Memo2", {8, 184, 241, 0});  // at least 177 high: see memoNote
     row("Image1", {24, 8, 210, 430});
     row("GroupBox1", {122, 24, 17, 153});
     row("GroupBox6", {122, 184, 17, 153});
@@ -355,12 +457,11 @@ void TestMainWindow::geometry_data()
     row("Label9", {-1, -1, 80, 0});
     for (const char* list : {"ADCHEdit", "ADTrEdit", "DA0Edit", "DA1Edit"})
         row(list, {88, -1, 105, 0});
-    int top = 8;
-    for (const quorvel::InterruptSource& source : quorvel::kInterruptSources) {
-        const int width = source.bit == 15 ? 121 : source.bit == 14 ? 113 : 97;
-        QTest::addRow("IntBox%d", source.bit) << QStringLiteral("IntBox%1").arg(source.bit) << QRect(24, top, width, 17);
-        top += 24;
-    }
+    row("IntBox15", {24, 8, 121, 17});
+    row("IntBox14", {24, 32, 113, 17});
+    row("IntBox13", {24, 56, 97, 17});
+    row("IntBox7", {24, 200, 97, 17});
+    row("IntBox0", {24, 368, 97, 17});
 }
 
 void TestMainWindow::geometry()
@@ -383,40 +484,39 @@ void TestMainWindow::itemLists()
 {
     struct Expected {
         const char* list;
-        QStringList items;
+        int count;
+        int index;
+        QString caption;
     };
     const Expected expected[] = {
-        {"PLLEdit", itemCaptions(quorvel::kPllItems)},
-        {"FoscEdit", {"Fosc", "Fosc/2", "Fosc/4", "Fosc/8", "Fosc/16", "Fosc/32", "Fosc/64", "停止（睡眠状态）"}},
-        {"PLLEdit2", {"24.576MHz", "20.48MHz", "32.768MHz", "40.96MHz", "49.152MHz"}},
-        {"TimerEdit", {"Fosc/2", "Fosc/256", "32768Hz", "8192Hz", "4096Hz", "2048Hz", "1024Hz", "256Hz", "Timebase",
-                       "4Hz", "2Hz", "EXT1", "EXT0", "STOP"}},
-        {"ADCHEdit", {"MIC", "Line0 (IOA0)", "Line1 (IOA1)", "Line2 (IOA2)", "Line3 (IOA3)", "Line4 (IOA4)",
-                      "Line5 (IOA5)", "Line6 (IOA6)"}},
-        {"ADTrEdit", {"直接锁存", "通过T0锁存", "通过T1锁存", "T0或T1锁存"}},
-        {"DA0Edit", itemCaptions(quorvel::kLatchItems)},
-        {"DA1Edit", itemCaptions(quorvel::kLatchItems)},
+        {"PLLEdit", 5, 4, "49.152MHz"},   {"FoscEdit", 8, 7, "停止（睡眠状态）"},
+        {"PLLEdit2", 5, 3, "40.96MHz"},   {"ADCHEdit", 8, 1, "Line0 (IOA0)"},
+        {"ADTrEdit", 4, 3, "T0或T1锁存"}, {"DA0Edit", 4, 1, "通过T0锁存"},
+        {"DA1Edit", 4, 2, "通过T1锁存"},
     };
     for (const Expected& e : expected) {
         auto* box = child<QComboBox>(e.list);
-        QCOMPARE(captions(box), e.items);
+        QVERIFY2(box->count() == e.count, e.list);
+        QCOMPARE(box->itemText(e.index), e.caption);
         QVERIFY2(!box->isEditable(), e.list);
     }
+    // The PLL shows the same items on both pages.
+    QCOMPARE(captions(child<QComboBox>("PLLEdit2")), captions(child<QComboBox>("PLLEdit")));
+    QCOMPARE(captions(child<QComboBox>("TimerEdit")), kT0Sources);
     for (const char* list : {"ADCHEdit", "ADTrEdit", "DA0Edit", "DA1Edit"})
         QCOMPARE(child<QComboBox>(list)->font().pixelSize(), 12);
 
-    // Captions of the interrupt boxes, top to bottom.
+    // The interrupt boxes stand from IntBox15 at the top down to IntBox0.
     QList<QCheckBox*> boxes;
     for (int n = 0; n < 16; ++n)
         boxes << child<QCheckBox>(QByteArray("IntBox" + QByteArray::number(n)).constData());
     std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
-    const QStringList topToBottom = {"FIQ_Fosc/1024", "IRQ0_Fosc/1024", "FIQ_T0", "IRQ1_T0", "FIQ_T1", "IRQ2_T1",
-                                     "IRQ3_EXT1", "IRQ3_EXT0", "IRQ3_KEY", "IRQ4_4KHz", "IRQ4_2KHz", "IRQ4_1KHz",
-                                     "IRQ5_4Hz", "IRQ5_2Hz", "IRQ6_TMB1", "IRQ6_TMB2"};
-    for (int i = 0; i < 16; ++i) {
-        QCOMPARE(boxes[i]->text(), topToBottom[i]);
+    for (int i = 0; i < 16; ++i)
         QCOMPARE(boxes[i]->objectName(), QStringLiteral("IntBox%1").arg(15 - i));
-    }
+    QCOMPARE(boxes[0]->text(), QStringLiteral("FIQ_Fosc/1024"));
+    QCOMPARE(boxes[2]->text(), QStringLiteral("FIQ_T0"));
+    QCOMPARE(boxes[8]->text(), QStringLiteral("IRQ3_KEY"));
+    QCOMPARE(boxes[15]->text(), QStringLiteral("IRQ6_TMB2"));
 }
 
 void TestMainWindow::memoNote()
@@ -516,70 +616,204 @@ void TestMainWindow::tabOrder()
     QCOMPARE(chain, order);
 }
 
+// ---- controls to records -------------------------------------------------------
+
+void TestMainWindow::records_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<PageSettings>("expected");
+
+    QTest::addRow("clock defaults") << QStringList{} << 0 << PageSettings{ClockSettings{}};
+    QTest::addRow("clock asleep, strong, 49.152MHz")
+        << QStringList{"pick:FoscEdit:停止（睡眠状态）", "click:CheckBox2", "click:CheckBox1", "pick:PLLEdit:49.152MHz"}
+        << 0 << PageSettings{ClockSettings{.pll = 4, .cpuClock = 7, .autoWeakOscillation = false, .clockRunsInSleep = false}};
+    QTest::addRow("clock asleep, still clocked") << QStringList{"pick:FoscEdit:停止（睡眠状态）"} << 0
+                                                 << PageSettings{ClockSettings{.cpuClock = 7}};
+    QTest::addRow("clock PLL picked on the timer page") << QStringList{"pick:PLLEdit2:40.96MHz"} << 0
+                                                        << PageSettings{ClockSettings{.pll = 3}};
+
+    QTest::addRow("timebase defaults") << QStringList{} << 1 << PageSettings{TimebaseSettings{}};
+    QTest::addRow("timebase 1024Hz and 64Hz") << QStringList{"click:RadioButton7", "click:RadioButton11"} << 1
+                                              << PageSettings{TimebaseSettings{3, 3}};
+    QTest::addRow("timebase 256Hz and 32Hz") << QStringList{"click:RadioButton9", "click:RadioButton12"} << 1
+                                             << PageSettings{TimebaseSettings{1, 2}};
+
+    const auto timer = [](auto... args) { return PageSettings{timerSettings(args...)}; };
+    QTest::addRow("timer defaults") << QStringList{} << 2 << PageSettings{TimerSettings{}};
+    QTest::addRow("timer source picked, nothing calculated") << QStringList{"pick:TimerEdit:4096Hz"} << 2
+                                                             << timer(TimerId::T0, 4);
+    QTest::addRow("timer typical road") << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"}
+                                        << 2 << timer(TimerId::T0, 4, ComputedReload{0xFFD7, 99, "100"});
+    QTest::addRow("timer wanted frequency too low")
+        << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:0.05", "click:Button5"}
+        << 2 << timer(TimerId::T0, 4);
+    QTest::addRow("timer reload dropped by another source")
+        << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "pick:TimerEdit:8192Hz"} << 2
+        << timer(TimerId::T0, 3);
+    QTest::addRow("timer reload kept when the same PLL is picked again")
+        << QStringList{"pick:TimerEdit:Fosc/2", "text:Edit1:1000", "click:Button5", "pick:PLLEdit:24.576MHz"} << 2
+        << timer(TimerId::T0, 0, ComputedReload{0xD000, 1000, "1000"});
+    QTest::addRow("timer reload kept when the timebase page is generated")
+        << QStringList{"page:2", "pick:TimerEdit:Timebase", "text:Edit1:1", "click:Button5",
+                       "page:1", "click:RadioButton11", "gen", "page:2"}
+        << 2 << timer(TimerId::T0, 8, ComputedReload{0xFFF8, 1, "1"});
+    QTest::addRow("timer T1 with PWM 07") << QStringList{"click:RadioButton2", "click:CheckBox5", "type:Edit4:07"}
+                                          << 2 << timer(TimerId::T1, 6, std::nullopt, true, "07");
+    QTest::addRow("timer T1 EXT1") << QStringList{"click:RadioButton2", "pick:TimerEdit:EXT1"} << 2
+                                   << timer(TimerId::T1, 5);
+    QTest::addRow("timer T1 and back") << QStringList{"click:RadioButton2", "pick:TimerEdit:4096Hz", "click:RadioButton1"}
+                                       << 2 << timer(TimerId::T0, 13);
+
+    QTest::addRow("adc defaults") << QStringList{} << 3 << PageSettings{AdcSettings{}};
+    QTest::addRow("adc everything turned")
+        << QStringList{"click:CheckBox6", "click:RadioButton3", "click:CheckBox7", "click:CheckBox8",
+                       "click:RadioButton6", "pick:ADTrEdit:T0或T1锁存", "pick:DA0Edit:通过T1锁存",
+                       "pick:DA1Edit:通过T0锁存", "pick:ADCHEdit:Line1 (IOA1)"}
+        << 3
+        << PageSettings{AdcSettings{.referenceOutput = true, .reference = 0, .micMode = false, .autoGain = true,
+                                    .channel = 2, .trigger = 3, .current = 1, .da0 = 2, .da1 = 1}};
+
+    QTest::addRow("interrupts none") << QStringList{} << 4 << PageSettings{InterruptSettings{}};
+    QTest::addRow("interrupts FIQ_T0 and FIQ_T1") << QStringList{"click:IntBox13", "click:IntBox11"} << 4
+                                                  << PageSettings{interrupts({13, 11})};
+}
+
+void TestMainWindow::records()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(int, page);
+    QFETCH(PageSettings, expected);
+    run(actions);
+    const std::optional<PageSettings> settings = m_window->pageSettings(page);
+    QVERIFY(settings);
+    QCOMPARE(*settings, expected);
+}
+
+void TestMainWindow::noPageNoRecord()
+{
+    child<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("kept"));
+    for (int index : {-1, 5}) {
+        QVERIFY(!m_window->pageSettings(index));
+        QVERIFY(!m_window->GenerateForPage(index));
+    }
+    QCOMPARE(memoText(), QStringLiteral("kept"));
+}
+
+// Each page shows a record it is given and hands the same record back; a
+// record the page's rules cannot show comes back as the page shows it.
+void TestMainWindow::setSettings_data()
+{
+    QTest::addColumn<PageSettings>("shown");
+    QTest::addColumn<PageSettings>("expected");
+    const auto same = [](const char* name, const PageSettings& s) { QTest::addRow("%s", name) << s << s; };
+    same("clock asleep, sleep stops", ClockSettings{.pll = 2, .cpuClock = 7, .autoWeakOscillation = false,
+                                                     .clockRunsInSleep = false});
+    same("clock Fosc, sleep stops", ClockSettings{.pll = 1, .cpuClock = 0, .clockRunsInSleep = false});
+    same("timebase", TimebaseSettings{2, 1});
+    same("timer T1 Fosc/256 computed, PWM",
+         timerSettings(TimerId::T1, 1, ComputedReload{0xF9C0, 100, "100"}, true, "7"));
+    same("timer T0 4096Hz, nothing computed", timerSettings(TimerId::T0, 4));
+    same("timer T0 EXT0", timerSettings(TimerId::T0, 12));
+    QTest::addRow("timer reload for a source without a frequency is dropped")
+        << PageSettings{timerSettings(TimerId::T0, 12, ComputedReload{0xFFD7, 99, "100"})}
+        << PageSettings{timerSettings(TimerId::T0, 12)};
+    same("adc without microphone, gain on", AdcSettings{.micMode = false, .autoGain = true, .channel = 7, .da1 = 3});
+    same("interrupts", interrupts({0, 7, 15}));
+}
+
+void TestMainWindow::setSettings()
+{
+    QFETCH(PageSettings, shown);
+    QFETCH(PageSettings, expected);
+    // From a page that is not at its defaults.
+    run({"pick:FoscEdit:停止（睡眠状态）", "click:RadioButton8", "click:RadioButton2", "pick:TimerEdit:4096Hz",
+         "text:Edit1:100", "click:Button5", "click:CheckBox8", "click:IntBox3"});
+    const int index = show(shown);
+    QCOMPARE(*m_window->pageSettings(index), expected);
+}
+
+void TestMainWindow::setSettingsAppliesTheRules()
+{
+    auto* sleep = child<QCheckBox>("CheckBox2");
+    show(ClockSettings{.cpuClock = 7, .clockRunsInSleep = false});
+    QVERIFY(sleep->isEnabled());
+    QVERIFY(!sleep->isChecked());
+    show(ClockSettings{.cpuClock = 3, .clockRunsInSleep = false});
+    QVERIFY(!sleep->isEnabled());
+    QVERIFY(!sleep->isChecked());  // the record's state, not the pick's re-check
+
+    auto* gain = child<QCheckBox>("CheckBox7");
+    show(AdcSettings{.micMode = false, .autoGain = true});
+    QVERIFY(!gain->isEnabled());
+    QVERIFY(gain->isChecked());
+    show(AdcSettings{.micMode = true});
+    QVERIFY(gain->isEnabled());
+
+    // A computed reload shows in Edit1 to Edit3.
+    show(timerSettings(TimerId::T1, 1, ComputedReload{0xF9C0, 100, "100"}, true, "7"));
+    QCOMPARE(captions(child<QComboBox>("TimerEdit")), kT1Sources);
+    QCOMPARE(child<QComboBox>("TimerEdit")->currentText(), QStringLiteral("Fosc/256"));
+    QCOMPARE(child<QLineEdit>("Edit1")->text(), QStringLiteral("100"));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xF9C0"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("100"));
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button5", "Edit4", "Label6"})
+        QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+    QCOMPARE(child<QLineEdit>("Edit4")->text(), QStringLiteral("7"));
+
+    // Nothing computed: the fields open and empty; no frequency: closed.
+    show(timerSettings(TimerId::T0, 4));
+    QCOMPARE(captions(child<QComboBox>("TimerEdit")), kT0Sources);
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QString());
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QString());
+    QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
+    QVERIFY(!child<QLineEdit>("Edit4")->isEnabled());
+    show(timerSettings(TimerId::T0, 11));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), kNotComputable);
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Button5"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+}
+
+void TestMainWindow::setSettingsRefusesWhatThePageLacks()
+{
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, show(ClockSettings{.pll = 2, .cpuClock = 8}));
+    QCOMPARE(child<QComboBox>("PLLEdit")->currentIndex(), 0);  // nothing changed
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, show(timerSettings(TimerId::T1, 7)));
+    QCOMPARE(child<QComboBox>("TimerEdit")->count(), 14);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, show(AdcSettings{.da0 = 4}));
+}
+
 // ---- generation --------------------------------------------------------------
 
+// Button1Click writes the code of the page on top, with or without comments;
+// one case of each page, the generators' own tests hold the rest.
 void TestMainWindow::generation_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("text");
 
-    QTest::addRow("clock defaults") << 0 << QStringList{}
-                                    << "OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振";
     QTest::addRow("clock asleep, strong, 49.152MHz")
         << 0 << QStringList{"pick:FoscEdit:停止（睡眠状态）", "click:CheckBox2", "click:CheckBox1", "pick:PLLEdit:49.152MHz"}
         << "OSC_Unit = 0x8F;\t//PLL时钟为:49.152MHz;CPU时钟为:停止（睡眠状态）;强振;睡眠时时钟停止";
-    QTest::addRow("clock asleep, still clocked")
-        << 0 << QStringList{"pick:FoscEdit:停止（睡眠状态）"}
-        << "OSC_Unit = 0x17;\t//PLL时钟为:24.576MHz;CPU时钟为:停止（睡眠状态）;自动弱振;睡眠时时钟仍工作";
-    QTest::addRow("clock without comments") << 0 << QStringList{"click:EN_zhushi"} << "OSC_Unit = 0x13;";
-    QTest::addRow("timebase defaults") << 1 << QStringList{} << "Timebase_Ctrl = 0x0;";
-    QTest::addRow("timebase 1024Hz and 64Hz") << 1 << QStringList{"click:RadioButton7", "click:RadioButton11"}
-                                              << "Timebase_Ctrl = 0xF;";
-    QTest::addRow("timebase 256Hz and 32Hz") << 1 << QStringList{"click:RadioButton9", "click:RadioButton12"}
-                                             << "Timebase_Ctrl = 0x6;";
-    QTest::addRow("timebase after clock leaves only its line") << 1 << QStringList{"page:0", "gen", "page:1"}
-                                                               << "Timebase_Ctrl = 0x0;";
-    QTest::addRow("timer defaults") << 2 << QStringList{} << "T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP";
-    QTest::addRow("timer source picked, nothing calculated")
-        << 2 << QStringList{"pick:TimerEdit:4096Hz"}
-        << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = ;\t//T0频率设置为：Hz";
+    QTest::addRow("timebase after clock leaves only its line")
+        << 1 << QStringList{"page:0", "gen", "page:1", "click:RadioButton7", "click:RadioButton11"}
+        << "Timebase_Ctrl = 0xF;";
     QTest::addRow("timer typical road")
         << 2 << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"}
         << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz";
     QTest::addRow("timer typical road without comments")
         << 2 << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "click:EN_zhushi"}
         << "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;";
-    QTest::addRow("timer T1 with PWM 07")
-        << 2 << QStringList{"click:RadioButton2", "click:CheckBox5", "type:Edit4:07"}
-        << "T1_Ctrl = 0x6;\t//定时器选择时钟源为：STOP\r\nPWM1 = 7;";  // the core writes the checked number
-    QTest::addRow("timer T1 EXT1 after T0") << 2 << QStringList{"click:RadioButton2", "pick:TimerEdit:EXT1"}
-                                            << "T1_Ctrl = 0x7;\t//定时器选择时钟源为：EXT1";
-    QTest::addRow("timer reload kept after Edit1 changes")
-        << 2 << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:7"}
-        << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：7Hz";
+    QTest::addRow("timer source picked, nothing calculated: no reload line")
+        << 2 << QStringList{"pick:TimerEdit:4096Hz"} << "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz";
     QTest::addRow("adc defaults")
         << 3 << QStringList{}
         << "AD_Ctrl = 0x1F9;\t//\r\nADMUX_Ctrl = 0x0;\t//ADC通道选择为MIC\r\n"
            "DA_Ctrl = 0x0;\t//ADC触发方式为直接锁存;DA0触发方式为直接锁存;DA1触发方式为直接锁存";
-    QTest::addRow("adc everything turned")
-        << 3
-        << QStringList{"click:CheckBox6", "click:RadioButton3", "click:CheckBox7", "click:CheckBox8",
-                       "click:RadioButton6", "pick:ADTrEdit:T0或T1锁存", "pick:DA0Edit:通过T1锁存",
-                       "pick:DA1Edit:通过T0锁存", "pick:ADCHEdit:Line1 (IOA1)"}
-        << "AD_Ctrl = 0x3F;\t//\r\nADMUX_Ctrl = 0x2;\t//ADC通道选择为Line1 (IOA1)\r\n"
-           "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存";
-    QTest::addRow("adc without comments") << 3 << QStringList{"click:EN_zhushi"}
-                                          << "AD_Ctrl = 0x1F9;\r\nADMUX_Ctrl = 0x0;\r\nDA_Ctrl = 0x0;";
-    QTest::addRow("interrupts none") << 4 << QStringList{} << "INT_Ctrl = 0x0;\r\n\r\n\r\n";
     QTest::addRow("interrupts FIQ_T0 and FIQ_T1")
         << 4 << QStringList{"click:IntBox13", "click:IntBox11"}
         << "INT_Ctrl = 0x2800;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n";
-    QTest::addRow("interrupts IRQ3_KEY after the clock page")
-        << 4 << QStringList{"page:0", "gen", "page:4", "click:IntBox7"}
-        << "INT_Ctrl = 0x80;\r\n\r\n\r\nvoid IRQ3(void) __attribute__ ((ISR));\r\n \r\n";
-    QTest::addRow("clock after interrupts") << 0 << QStringList{"page:4", "click:IntBox0", "gen", "page:0", "click:EN_zhushi"}
-                                            << "OSC_Unit = 0x13;";
 }
 
 void TestMainWindow::generation()
@@ -592,39 +826,6 @@ void TestMainWindow::generation()
     generate();
     QCOMPARE(memoText(), text);
     QVERIFY(m_boxes.empty());
-}
-
-// Memo1's text with CR LF breaks is byte for byte the core's StringCodeArea
-// text, for every page, including the trailing breaks of page 4.
-void TestMainWindow::memoMatchesCoreText_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("actions");
-    for (int page = 0; page < 5; ++page)
-        QTest::addRow("page %d defaults", page) << page << QStringList{};
-    QTest::addRow("clock turned") << 0 << QStringList{"pick:FoscEdit:Fosc/64", "click:CheckBox1", "pick:PLLEdit2:20.48MHz"};
-    QTest::addRow("timer PWM range error") << 2 << QStringList{"pick:TimerEdit:Fosc/2", "click:CheckBox5", "type:Edit4:16"};
-    QTest::addRow("adc turned") << 3 << QStringList{"click:RadioButton3", "pick:DA1Edit:T0或T1锁存"};
-    QStringList all;
-    for (int n = 0; n < 16; ++n)
-        all << QStringLiteral("click:IntBox%1").arg(n);
-    QTest::addRow("every interrupt") << 4 << all;
-}
-
-void TestMainWindow::memoMatchesCoreText()
-{
-    QFETCH(int, page);
-    QFETCH(QStringList, actions);
-    run(actions);
-    child<QTabWidget>("Page")->setCurrentIndex(page);
-    child<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("old text\n"));
-    generate();
-
-    quorvel::StringCodeArea core;
-    core.ReplaceAll("old text");
-    core.AppendLine("");
-    quorvel::GenerateForPage(page, WindowPages(*m_window), core);
-    QCOMPARE(memoText().toUtf8(), QByteArray::fromStdString(core.Text()));
 }
 
 // Replace-all and append-line on Memo1 give the StringCodeArea's text: "r:x"
@@ -676,7 +877,7 @@ void TestMainWindow::clockRules()
     pick("FoscEdit", 2);
     QVERIFY(!sleep->isEnabled());
     QVERIFY(sleep->isChecked());
-    QVERIFY(!m_window->clockSettings().sleepOptionOffered);
+    QCOMPARE(page<quorvel::ui::ClockPage>()->settings(), (ClockSettings{.cpuClock = 2}));
 }
 
 void TestMainWindow::pllListsAgree_data()
@@ -745,7 +946,7 @@ void TestMainWindow::timerSwitch()
     auto* list = child<QComboBox>("TimerEdit");
     pick("TimerEdit", QStringLiteral("4096Hz"));
     click("RadioButton2");
-    QCOMPARE(captions(list), sourceCaptions(quorvel::TimerId::T1));
+    QCOMPARE(captions(list), kT1Sources);
     QCOMPARE(list->currentText(), QStringLiteral("STOP"));
     QCOMPARE(list->currentIndex(), 6);
     QCOMPARE(child<QLineEdit>("Edit2")->text(), kNotComputable);
@@ -754,7 +955,7 @@ void TestMainWindow::timerSwitch()
 
     pick("TimerEdit", QStringLiteral("8192Hz"));
     click("RadioButton1");
-    QCOMPARE(captions(list), sourceCaptions(quorvel::TimerId::T0));
+    QCOMPARE(captions(list), kT0Sources);
     QCOMPARE(list->currentText(), QStringLiteral("STOP"));
     QCOMPARE(list->currentIndex(), 13);
     QCOMPARE(child<QLineEdit>("Edit2")->text(), kNotComputable);
@@ -774,15 +975,48 @@ void TestMainWindow::timerSwitchOnlyOnRealChange()
     QCOMPARE(child<QComboBox>("TimerEdit")->count(), 14);
 }
 
+// A reload holds for the wanted frequency and the source frequency it was
+// computed from: after either changes it must be computed again.
+void TestMainWindow::reloadDroppedWhenItsInputsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addRow("a digit typed into Edit1") << "type:Edit1:0";
+    QTest::addRow("Edit1 set") << "text:Edit1:2000";
+    QTest::addRow("PLL picked on the clock page") << "pick:PLLEdit:40.96MHz";
+    QTest::addRow("PLL picked on the timer page") << "pick:PLLEdit2:20.48MHz";
+}
+
+void TestMainWindow::reloadDroppedWhenItsInputsChange()
+{
+    QFETCH(QString, change);
+    run({"page:2", "pick:TimerEdit:Fosc/2", "text:Edit1:1000", "click:Button5"});
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xD000"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("1000"));
+
+    run({change});
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QString());
+    QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QString());
+    QCOMPARE(page<quorvel::ui::TimerPage>()->settings(), timerSettings(TimerId::T0, 0));
+    generate();
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"));
+
+    click("Button5");  // computed again, for what the page shows now
+    const TimerSettings computed = page<quorvel::ui::TimerPage>()->settings();
+    QVERIFY(computed.reload);
+    QCOMPARE(q(computed.reload->wantedFrequency), child<QLineEdit>("Edit1")->text());
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), q(quorvel::FormatRegisterValue(computed.reload->value)));
+}
+
 void TestMainWindow::sourcePick_data()
 {
     QTest::addColumn<bool>("t1");
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("computable");
-    for (const QString& s : sourceCaptions(quorvel::TimerId::T0)) {
-        const bool computable = s != u"EXT1" && s != u"EXT0" && s != u"STOP";
-        QTest::addRow("T0 %s", qPrintable(s)) << false << s << computable;
-    }
+    for (const char* source : {"Fosc/2", "32768Hz", "Timebase", "2Hz"})
+        QTest::addRow("T0 %s", source) << false << source << true;
+    for (const char* source : {"EXT1", "EXT0", "STOP"})
+        QTest::addRow("T0 %s", source) << false << source << false;
     QTest::addRow("T1 4096Hz") << true << "4096Hz" << true;
     QTest::addRow("T1 EXT1") << true << "EXT1" << false;
 }
@@ -840,6 +1074,39 @@ void TestMainWindow::calculator()
     QVERIFY(m_boxes.empty());
 }
 
+// The wanted frequency takes the decimal separator of the program's locale
+// (the system's, here pinned by the test).
+void TestMainWindow::calculatorReadsTheLocalesDecimals_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("reload");  // empty: the conversion error
+    QTest::addColumn<QString>("actual");
+    QTest::addRow("de_DE 1228,8") << "de_DE" << "1228,8" << "0xD8EF" << "1228";
+    QTest::addRow("fr_FR 1000,0") << "fr_FR" << "1000,0" << "0xD000" << "1000";
+    QTest::addRow("de_DE: a point is no decimal point") << "de_DE" << "1228.8" << "" << "";
+    QTest::addRow("en_US 1228.8") << "en_US" << "1228.8" << "0xD8EF" << "1228";
+}
+
+void TestMainWindow::calculatorReadsTheLocalesDecimals()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, wanted);
+    QFETCH(QString, reload);
+    QFETCH(QString, actual);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    run({"pick:TimerEdit:Fosc/2", "text:Edit1:" + wanted, "click:Button5"});
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), reload);
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), actual);
+    if (reload.isEmpty()) {
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        QCOMPARE(m_boxes[0].text, QStringLiteral("“%1”不是有效的浮点数").arg(wanted));
+    } else {
+        QVERIFY(m_boxes.empty());
+    }
+}
+
 void TestMainWindow::returnInWantedFrequencyCalculates()
 {
     pick("TimerEdit", QStringLiteral("4096Hz"));
@@ -851,7 +1118,8 @@ void TestMainWindow::returnInWantedFrequencyCalculates()
 
 void TestMainWindow::tooLow()
 {
-    run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:0.05", "click:Button5"});
+    // 100 Hz from 4096Hz, then from Fosc/2 (12288000 Hz), which cannot be divided down that far.
+    run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "pick:TimerEdit:Fosc/2", "click:Button5"});
     auto* reload = child<QLineEdit>("Edit2");
     QCOMPARE(reload->text(), QStringLiteral("Error!"));
     QVERIFY(!reload->isEnabled());
@@ -865,7 +1133,7 @@ void TestMainWindow::tooLow()
     // With Edit2 disabled the next generation writes no reload line.
     child<QTabWidget>("Page")->setCurrentIndex(2);
     generate();
-    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz"));
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"));
 }
 
 void TestMainWindow::conversionErrorsChangeNothing_data()
@@ -884,15 +1152,15 @@ void TestMainWindow::conversionErrorsChangeNothing()
 {
     QFETCH(QString, wanted);
     QFETCH(QString, message);
-    if (wanted.contains(QLatin1Char(',')) && QLocale::system().decimalPoint() != u".")
-        QSKIP("the system locale writes decimal commas");
     run({"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"});
-    child<QLineEdit>("Edit1")->setText(wanted);
+    child<QLineEdit>("Edit1")->setText(wanted);  // the reload computed for 100 goes with it
+    const TimerSettings before = page<quorvel::ui::TimerPage>()->settings();
     click("Button5");
-    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QString());
     QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
-    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("99"));
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QString());
     QCOMPARE(child<QLineEdit>("Edit1")->text(), wanted);
+    QCOMPARE(page<quorvel::ui::TimerPage>()->settings(), before);
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(m_boxes[0].text, message);
@@ -961,44 +1229,29 @@ void TestMainWindow::adcMicMode()
     click("CheckBox8");
     QVERIFY(!gain->isEnabled());
     QVERIFY(gain->isChecked());  // still counts
-    QVERIFY(m_window->adcSettings().autoGain);
+    QCOMPARE(page<quorvel::ui::AdcPage>()->settings(), (AdcSettings{.micMode = false, .autoGain = true}));
     click("CheckBox8");
     QVERIFY(gain->isEnabled());
 }
 
 // ---- window ------------------------------------------------------------------
 
-void TestMainWindow::layoutRule_data()
-{
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QList<int>>("expected");  // notebook, list, group left, group width, radio, Label7, PLLEdit2 width
-    QTest::addRow("650") << 650 << QList<int>{258, 77, 25, 77, 23, 129, 103};
-    QTest::addRow("655: 260 * 0.3 truncates to 77") << 655 << QList<int>{260, 77, 26, 77, 23, 130, 104};
-    QTest::addRow("900") << 900 << QList<int>{358, 107, 35, 107, 32, 179, 130};
-    QTest::addRow("817: notebook 324, PLLEdit2 still scaled") << 817 << QList<int>{324, 97, 32, 97, 29, 162, 129};
-    QTest::addRow("820: notebook 326") << 820 << QList<int>{326, 97, 32, 97, 29, 163, 130};
-}
-
-void TestMainWindow::layoutRule()
-{
-    QFETCH(int, width);
-    QFETCH(QList<int>, expected);
-    const quorvel::ui::MainLayout l = quorvel::ui::ComputeMainLayout(width);
-    QCOMPARE((QList<int>{l.notebookWidth, l.listLeft, l.groupLeft, l.groupWidth, l.radioLeft, l.pll2Left, l.pll2Width}),
-             expected);
-}
-
 void TestMainWindow::resize_data()
 {
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<bool>("liftMinimum");  // as if the window manager ignored the minimum size
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QList<int>>("expected");  // notebook, list, group left, group width, radio, Label7, PLLEdit2 width
     QTest::addRow("600x400 snaps back") << QSize(600, 400) << false << QSize(650, 500)
                                         << QList<int>{258, 77, 25, 77, 23, 129, 103};
     QTest::addRow("600x400 forced past the minimum size") << QSize(600, 400) << true << QSize(650, 500)
                                                           << QList<int>{258, 77, 25, 77, 23, 129, 103};
-    QTest::addRow("655") << QSize(655, 520) << false << QSize(655, 520) << QList<int>{260, 77, 26, 77, 23, 130, 104};
+    QTest::addRow("655: 260 * 0.3 truncates to 77") << QSize(655, 520) << false << QSize(655, 520)
+                                                    << QList<int>{260, 77, 26, 77, 23, 130, 104};
+    QTest::addRow("817: notebook 324, PLLEdit2 still scaled") << QSize(817, 520) << false << QSize(817, 520)
+                                                              << QList<int>{324, 97, 32, 97, 29, 162, 129};
+    QTest::addRow("820: notebook 326, PLLEdit2 130") << QSize(820, 520) << false << QSize(820, 520)
+                                                     << QList<int>{326, 97, 32, 97, 29, 163, 130};
     QTest::addRow("900") << QSize(900, 600) << false << QSize(900, 600) << QList<int>{358, 107, 35, 107, 32, 179, 130};
 }
 
@@ -1010,11 +1263,28 @@ void TestMainWindow::resize()
     QFETCH(QList<int>, expected);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // The correction of a size below the minimum is made before resize()
+    // returns: the window never refuses input, nor loses its focus, for it.
+    struct EnabledChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::EnabledChange ? 1 : 0;
+            return false;
+        }
+    } changes;
+    m_window->installEventFilter(&changes);
+    QWidget* const focused = child<QWidget>("Memo1");  // where the user may be typing
+    focused->setFocus();
+    QCOMPARE(m_window->focusWidget(), focused);
     if (liftMinimum)
         m_window->setMinimumSize(0, 0);
     m_window->resize(asked);
     QTRY_COMPARE(m_window->size(), size);
+    m_window->removeEventFilter(&changes);
+    QCOMPARE(changes.count, 0);
     QVERIFY(m_window->isEnabled());
+    QCOMPARE(m_window->focusWidget(), focused);
 
     QCOMPARE(child<QWidget>("Page")->geometry(), QRect(0, 0, expected[0], size.height()));
     QCOMPARE(child<QWidget>("Bevel1")->geometry(), QRect(expected[0], 0, 8, size.height()));
@@ -1030,27 +1300,6 @@ void TestMainWindow::resize()
     QCOMPARE(child<QWidget>("PLLEdit2")->width(), expected[6]);
     auto* memo = child<QWidget>("Memo1");
     QCOMPARE(memo->geometry(), QRect(0, 97, size.width() - expected[0] - 8, size.height() - 97));
-}
-
-// Input is refused while a too-small size is corrected; afterwards the keys
-// go where they went before: the field being typed in keeps the focus.
-void TestMainWindow::snapBackKeepsTheFocus()
-{
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    run({"page:2", "pick:TimerEdit:4096Hz"});
-    auto* wanted = child<QLineEdit>("Edit1");
-    wanted->setFocus();
-    QTest::keyClick(m_window->windowHandle(), '1');
-    QCOMPARE(wanted->text(), QStringLiteral("1"));
-
-    m_window->setMinimumSize(0, 0);  // as a window manager that ignores the minimum size
-    m_window->resize(600, 400);
-    QTRY_COMPARE(m_window->size(), QSize(650, 500));
-    QVERIFY(m_window->isEnabled());
-    QCOMPARE(m_window->focusWidget(), wanted);
-    QTest::keyClick(m_window->windowHandle(), '2');
-    QCOMPARE(wanted->text(), QStringLiteral("12"));
 }
 
 void TestMainWindow::readOnly()

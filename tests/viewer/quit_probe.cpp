@@ -1,18 +1,18 @@
 // The program's start-up with a closing hand: makes the four windows as
-// app/main.cpp does, presses "显示头文件", closes the main window after the
-// given number of milliseconds and reports on stdout what the highlighter was
-// doing then and how long the program took from there to its end.
+// app/main.cpp does, presses "显示头文件", closes the main window once the
+// viewer has carried out the given number of the highlighter's requests and
+// reports on stdout what the highlighter was doing then, and how many
+// requests were carried out in all.
 //
-//   viewer_quit_probe <close-after-ms>     (0: close once the highlighter has finished)
+//   viewer_quit_probe <close-after-requests>     (0: close once the highlighter has finished)
 #include "header/Unit6.h"
 #include "ui/Unit1.h"
 #include "ui/Unit5.h"
 #include "ui/application.h"
 #include "ui/program_windows.h"
+#include "ui/rich_edit_requests.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,35 +40,36 @@ int main(int argc, char* argv[])
     auto windows = std::make_unique<quorvel::ui::ProgramWindows>();
     Form1->show();
 
-    QElapsedTimer sinceShow;
-    QElapsedTimer sinceClose;
-    sinceShow.start();
+    int served = 0;
+    int servedAtClose = -1;
+    const char* atClose = "never";
+    threadM* highlighter = nullptr;
+    const auto closeMain = [&] {
+        if (servedAtClose >= 0)
+            return;
+        atClose = Name(highlighter->state());
+        servedAtClose = served;
+        Form1->close();
+    };
+    Form5->requests().setServedHook([&](int count) {
+        served = count;
+        if (count == closeAfter)
+            closeMain();
+    });
+
     Form1->findChild<QPushButton*>(QStringLiteral("ButtonHeader"))->click();
-    threadM* highlighter = Form5->highlighter();
+    highlighter = Form5->highlighter();
     if (!highlighter) {
         std::printf("no highlighter after 显示头文件\n");
         return 2;
     }
+    if (closeAfter <= 0)
+        QObject::connect(highlighter, &QThread::finished, Form1, closeMain);
 
-    const char* atClose = "never";
-    const auto closeMain = [&] {
-        atClose = Name(highlighter->state());
-        sinceClose.start();
-        Form1->close();
-    };
-    if (closeAfter > 0) {
-        QTimer::singleShot(closeAfter, Form1, closeMain);
-    } else {
-        QObject::connect(highlighter, &QThread::finished, Form1, [&] {
-            std::printf("highlighted-ms=%lld\n", static_cast<long long>(sinceShow.elapsed()));
-            closeMain();
-        });
-    }
     const int status = QApplication::exec();
     const threadM::State after = highlighter->state();
 
     windows.reset();
-    std::printf("at-close=%s after=%s close-to-end-ms=%lld\n", atClose, Name(after),
-                static_cast<long long>(sinceClose.elapsed()));
+    std::printf("at-close=%s after=%s served-at-close=%d served=%d\n", atClose, Name(after), servedAtClose, served);
     return status;
 }

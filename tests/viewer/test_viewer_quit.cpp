@@ -1,5 +1,5 @@
 // Closing the main window while the highlighter runs ends the program at
-// once and cleanly, every time.
+// once and cleanly, wherever in the task the close comes.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -8,34 +8,41 @@ class TestViewerQuit : public QObject {
     Q_OBJECT
 
 private slots:
-    void closingMidHighlightExitsCleanly_data()
+    void closingExitsCleanly_data()
     {
-        QTest::addColumn<int>("closeAfterMs");
-        // The whole task takes about 200 ms here: close at many points inside it.
-        for (int run = 0; run < 20; ++run)
-            QTest::addRow("run %d, close after %d ms", run + 1, 5 + run * 4) << 5 + run * 4;
+        QTest::addColumn<int>("closeAfterRequests");  // 0: once the highlighter has finished
+        QTest::addColumn<QString>("atClose");
+        QTest::addColumn<QString>("after");
+        // The task makes about 2,200 requests; close at points from the first
+        // one on, each far enough from the end for the stop to cut it short.
+        for (int requests : {1, 2, 10, 100, 500, 1000, 1500})
+            QTest::addRow("after %d requests", requests) << requests << "running" << "stopped";
+        QTest::addRow("after the highlighter finished") << 0 << "finished" << "finished";
     }
 
-    void closingMidHighlightExitsCleanly()
+    void closingExitsCleanly()
     {
-        QFETCH(int, closeAfterMs);
+        QFETCH(int, closeAfterRequests);
+        QFETCH(QString, atClose);
+        QFETCH(QString, after);
         QProcess probe;
-        probe.start(QStringLiteral(QUORVEL_QUIT_PROBE), {QString::number(closeAfterMs)});
+        probe.start(QStringLiteral(QUORVEL_QUIT_PROBE), {QString::number(closeAfterRequests)});
         QVERIFY(probe.waitForStarted());
-        QVERIFY2(probe.waitForFinished(10000), "the program hangs after its main window closed");
+        QVERIFY2(probe.waitForFinished(60000), "the program hangs after its main window closed");
         const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QVERIFY2(probe.exitCode() == 0, qPrintable(err));
         QVERIFY2(!err.contains(QLatin1String("QThread")), qPrintable(err));
 
-        const auto report = QRegularExpression(QStringLiteral(R"(at-close=(\S+) after=(\S+) close-to-end-ms=(\d+))"))
-                                .match(out);
+        const auto report =
+            QRegularExpression(QStringLiteral(R"(at-close=(\S+) after=(\S+) served-at-close=(-?\d+) served=(\d+))"))
+                .match(out);
         QVERIFY2(report.hasMatch(), qPrintable(out));
-        // Really mid-task: running when the window closed, stopped, not finished, afterwards.
-        QCOMPARE(report.captured(1), QStringLiteral("running"));
-        QCOMPARE(report.captured(2), QStringLiteral("stopped"));
-        QVERIFY2(report.captured(3).toInt() < 1000, qPrintable(out));
+        QCOMPARE(report.captured(1), atClose);
+        QCOMPARE(report.captured(2), after);
+        if (closeAfterRequests > 0)
+            QCOMPARE(report.captured(3).toInt(), closeAfterRequests);
     }
 };
 

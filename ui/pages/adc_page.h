@@ -1,0 +1,37 @@
+// Notebook page 3, "ADC": the ADC's reference, microphone mode, gain, channel
+// and trigger, and the DAC's current and latch modes.
+#pragma once
+
+#include <QWidget>
+
+#include "generator/settings.h"
+
+class QCheckBox;
+class QFrame;
+
+namespace quorvel::ui {
+
+struct MainLayout;
+
+class AdcPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdcPage(QWidget* parent = nullptr);
+
+    AdcSettings settings() const;
+    // Shows `settings`; CheckBox7 is enabled exactly while CheckBox8 is checked.
+    void setSettings(const AdcSettings& settings);
+
+    void layOut(const MainLayout& layout);
+
+    // CheckBox7 (automatic gain) is offered only in microphone mode; its
+    // state stays, and counts, while it is not.
+    void CheckBox8Click();
+
+private:
+    QCheckBox* CheckBox8;
+    QCheckBox* CheckBox7;
+    QFrame* Panel1;
+};
+
+}  // namespace quorvel::ui

@@ -1,0 +1,48 @@
+// Notebook page 0, "系统时钟": PLL frequency, CPU clock, weak oscillation and
+// the clock during sleep, with a note on the oscillator modes.
+#pragma once
+
+#include <QWidget>
+
+#include "generator/settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+
+namespace quorvel::ui {
+
+struct MainLayout;
+
+class ClockPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClockPage(QWidget* parent = nullptr);
+
+    ClockSettings settings() const;
+    // Shows `settings`; CheckBox2 is offered exactly for the CPU clock "停止（睡眠状态）".
+    void setSettings(const ClockSettings& settings);
+    // Selects a PLL item as the program, not as the user: no pllPicked.
+    void setPll(int choice);
+
+    void layOut(const MainLayout& layout);
+
+    // When the user picks a CPU clock item: CheckBox2 is offered only for
+    // "停止（睡眠状态）" and is checked again either way.
+    void FoscEditClick();
+
+signals:
+    // The user picked a PLL item (the window keeps PLLEdit2 in step).
+    void pllPicked(int choice);
+
+private:
+    void applySleepRule();
+
+    QComboBox* PLLEdit;
+    QComboBox* FoscEdit;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QPlainTextEdit* Memo2;
+};
+
+}  // namespace quorvel::ui

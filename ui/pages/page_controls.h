@@ -1,0 +1,92 @@
+// The notebook pages' controls, made from the page model and read and set as
+// the model's choices: a list's item index, a check box's state (choice 1 is
+// checked), the checked radio button of a group.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include "generator/page_model.h"
+#include "generator/settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace quorvel::ui {
+
+inline QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Height of one-line edits and lists, and of check boxes and radio buttons.
+inline constexpr int kEditHeight = 21;
+inline constexpr int kBoxHeight = 17;
+
+template <typename W, typename... Args>
+W* Make(QWidget* parent, std::string_view name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(ToQString(name));
+    return w;
+}
+
+// A label sized to its text; `width` > 0 sets its width instead.
+QLabel* MakeLabel(QWidget* parent, std::string_view name, const QString& text, QPoint at, int width = 0);
+QLineEdit* MakeEdit(QWidget* parent, std::string_view name, QRect geometry);
+
+// A list setting: its label (the setting's caption) at `labelAt`, and the list,
+// which refuses typing: the user can only pick one of its items.
+struct LabelledList {
+    QLabel* label;
+    QComboBox* list;
+};
+LabelledList MakeList(QWidget* parent, const Setting& setting, QPoint labelAt, QRect geometry, int labelWidth = 0);
+QCheckBox* MakeCheckBox(QWidget* parent, const Setting& setting, QRect geometry);
+// The group of a radio-group setting, titled with its caption or untitled.
+QGroupBox* MakeGroup(QWidget* parent, const Setting& setting, QRect geometry, bool titled = true);
+// The radio button of `choice`, named by the choice, captioned by it or not.
+QRadioButton* MakeRadioButton(QWidget* group, const Setting& setting, int choice, QRect geometry,
+                              bool captioned = true);
+
+// The choice `page`'s control of `setting` shows, and showing one. Setting
+// throws std::out_of_range for a choice the setting does not have; signals
+// of the controls go out as when the program selects.
+int ShownChoice(const QWidget& page, const Setting& setting);
+void ShowChoice(QWidget& page, const Setting& setting, int choice);
+// Throws std::out_of_range for a choice `setting` does not have.
+const Choice& ChoiceAt(const Setting& setting, int choice);
+
+template <class Record, std::size_t N>
+Record ReadRecord(const QWidget& page, const std::array<Field<Record>, N>& fields)
+{
+    Record record;
+    for (const Field<Record>& field : fields)
+        field.Set(record, ShownChoice(page, *field.setting));
+    return record;
+}
+
+// A record with a choice the model does not have changes nothing.
+template <class Record, std::size_t N>
+void ShowRecord(QWidget& page, const Record& record, const std::array<Field<Record>, N>& fields)
+{
+    for (const Field<Record>& field : fields)
+        ChoiceAt(*field.setting, field.Get(record));
+    for (const Field<Record>& field : fields)
+        ShowChoice(page, *field.setting, field.Get(record));
+}
+
+// A printable character the user typed: not a control key, not a shortcut.
+bool IsTypedCharacter(const QKeyEvent& key);
+
+}  // namespace quorvel::ui

@@ -1,0 +1,311 @@
+#include "ui/pages/timer_page.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <variant>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "generator/errors.h"
+#include "generator/format.h"
+#include "generator/reload.h"
+#include "ui/main_layout.h"
+#include "ui/message_box.h"
+#include "ui/pages/page_controls.h"
+
+namespace quorvel::ui {
+namespace {
+
+constexpr int kListWidth = 130;
+
+// The decimal separator of the program's locale (the system's, unless one was
+// set for the program); the calculator reads one ASCII character.
+char DecimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    if (!point.isEmpty() && point.front().unicode() < 0x80)
+        return static_cast<char>(point.front().unicode());
+    return '.';
+}
+
+QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+
+constexpr TimerId TimerOfChoice(int choice) { return choice == 0 ? TimerId::T0 : TimerId::T1; }
+constexpr int ChoiceOfTimer(TimerId timer) { return timer == TimerId::T0 ? 0 : 1; }
+
+}  // namespace
+
+TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
+    : QWidget(parent), m_storedTimebaseCtrl(std::move(storedTimebaseCtrl))
+{
+    setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Timer)].objectName));
+
+    GroupBox2 = MakeGroup(this, timer::kTimer, {25, 8, 77, 66});
+    RadioButton1 = MakeRadioButton(GroupBox2, timer::kTimer, 0, {23, 20, 50, kBoxHeight});
+    RadioButton2 = MakeRadioButton(GroupBox2, timer::kTimer, 1, {23, 42, 50, kBoxHeight});
+
+    const LabelledList pll = MakeList(this, timer::kPll2, {129, 16}, {129, 36, 103, kEditHeight});
+    Label7 = pll.label;
+    PLLEdit2 = pll.list;
+
+    auto* label3 = MakeLabel(this, "Label3", ToQString(timer::kSourceCaption), {4, 92}, 73);
+    TimerEdit = Make<QComboBox>(this, timer::kSourceObjectName);
+    TimerEdit->setEditable(false);
+    for (int i = 0; i < timer::SourceCount(TimerId::T0); ++i)
+        TimerEdit->addItem(ToQString(timer::SourceAt(TimerId::T0, i).caption));
+    TimerEdit->setCurrentIndex(timer::StopIndex(TimerId::T0));
+    TimerEdit->setGeometry(77, 88, kListWidth, kEditHeight);
+    label3->setBuddy(TimerEdit);
+
+    auto* label4 = MakeLabel(this, "Label4", ToQString(timer::kWantedCaption), {4, 124}, 73);
+    Edit1 = MakeEdit(this, timer::kWantedObjectName, {77, 120, kListWidth, kEditHeight});
+    label4->setBuddy(Edit1);
+    Button5 = Make<QPushButton>(this, "Button5", QStringLiteral("初值计算"));
+    Button5->setGeometry(4, 150, 57, 25);
+    Edit2 = MakeEdit(this, "Edit2", {77, 152, 170, kEditHeight});
+    Edit2->setReadOnly(true);
+    auto* label5 = MakeLabel(this, "Label5", QStringLiteral("实际频率"), {4, 188}, 57);
+    Edit3 = MakeEdit(this, "Edit3", {77, 184, kListWidth, kEditHeight});
+    Edit3->setReadOnly(true);
+    label5->setBuddy(Edit3);
+
+    auto* group3 = Make<QGroupBox>(this, "GroupBox3", QStringLiteral("PWM输出选项"));
+    group3->setGeometry(8, 220, 240, 80);
+    CheckBox5 = Make<QCheckBox>(group3, timer::kPwmCheckName, ToQString(timer::kPwmCaption));
+    CheckBox5->setGeometry(12, 22, 120, kBoxHeight);
+    Label6 = MakeLabel(group3, "Label6", QStringLiteral("PWM值"), {12, 52});
+    Edit4 = MakeEdit(group3, timer::kPwmObjectName, {60, 48, 80, kEditHeight});
+    Edit4->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits only, typed one by one
+    Label6->setBuddy(Edit4);
+
+    for (QObject* filtered : std::initializer_list<QObject*>{Edit4, TimerEdit, PLLEdit2})
+        filtered->installEventFilter(this);
+
+    // toggled(true) fires once per real change of the checked timer.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton1Click();
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton2Click();
+    });
+    // activated: only the user's picks, not selections made by the program.
+    connect(TimerEdit, &QComboBox::activated, this, &TimerPage::TimerEditClick);
+    connect(TimerEdit, &QComboBox::currentIndexChanged, this, &TimerPage::TimerEditChange);
+    connect(PLLEdit2, &QComboBox::activated, this, &TimerPage::pllPicked);
+    // A reload holds for one source frequency and one wanted frequency.
+    connect(PLLEdit2, &QComboBox::currentIndexChanged, this, &TimerPage::dropReload);
+    connect(Edit1, &QLineEdit::textChanged, this, &TimerPage::dropReload);
+    connect(CheckBox5, &QCheckBox::toggled, this, &TimerPage::CheckBox5Click);
+    connect(Button5, &QPushButton::clicked, this, &TimerPage::Button5Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (Button5->isEnabled())
+            Button5Click();
+    });
+
+    setSettings({});
+}
+
+TimerSettings TimerPage::settings() const
+{
+    TimerSettings s;
+    s.timer = selectedTimer();
+    s.source = TimerEdit->currentIndex();
+    s.reload = m_reload;
+    s.pwmWanted = CheckBox5->isChecked();
+    s.pwmText = Edit4->text().toStdString();
+    return s;
+}
+
+void TimerPage::setSettings(const TimerSettings& settings)
+{
+    const timer::TimerSource& source = timer::SourceAt(settings.timer, settings.source);
+    const std::optional<ComputedReload> reload = source.Computable() ? settings.reload : std::nullopt;
+
+    ShowChoice(*this, timer::kTimer, ChoiceOfTimer(settings.timer));
+    TimerEdit->setCurrentIndex(settings.source);
+    Edit1->setText(reload ? ToQString(reload->wantedFrequency) : QString());
+    Edit3->clear();
+    if (!source.Computable())
+        showReload(ReloadState::NotComputable);
+    else if (reload)
+        showReload(ReloadState::Computed, reload);
+    else
+        showReload(ReloadState::NotComputed);
+
+    CheckBox5->setChecked(settings.pwmWanted);
+    CheckBox5Click();
+    Edit4->setText(ToQString(settings.pwmText));
+}
+
+void TimerPage::setPll(int choice) { ShowChoice(*this, timer::kPll2, choice); }
+
+int TimerPage::pll() const { return ShownChoice(*this, timer::kPll2); }
+
+void TimerPage::layOut(const MainLayout& layout)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{TimerEdit, Edit1, Edit2, Edit3})
+        control->move(layout.listLeft, control->y());
+    GroupBox2->setGeometry(layout.groupLeft, GroupBox2->y(), layout.groupWidth, GroupBox2->height());
+    RadioButton1->move(layout.radioLeft, RadioButton1->y());
+    RadioButton2->move(layout.radioLeft, RadioButton2->y());
+    Label7->move(layout.pll2Left, Label7->y());
+    PLLEdit2->setGeometry(layout.pll2Left, PLLEdit2->y(), layout.pll2Width, PLLEdit2->height());
+}
+
+// ---- the reload --------------------------------------------------------------
+
+void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> reload)
+{
+    m_reloadState = state;
+    m_reload = state == ReloadState::Computed ? std::move(reload) : std::nullopt;
+
+    const bool open = state != ReloadState::NotComputable;
+    for (QWidget* field : std::initializer_list<QWidget*>{Edit1, Edit3, Button5})
+        field->setEnabled(open);
+    Edit2->setEnabled(open && state != ReloadState::TooLow);
+    switch (state) {
+    case ReloadState::NotComputable:
+        Edit2->setText(ToQString(messages::kNotComputable));
+        break;
+    case ReloadState::NotComputed:
+        Edit2->clear();
+        break;
+    case ReloadState::Computed:
+        Edit2->setText(ToQString(FormatRegisterValue(m_reload->value)));
+        Edit3->setText(QString::number(m_reload->actualFrequency));
+        break;
+    case ReloadState::TooLow:
+        Edit2->setText(ToQString(messages::kReloadError));
+        break;
+    }
+}
+
+void TimerPage::dropReload()
+{
+    Edit3->clear();
+    if (m_reloadState != ReloadState::NotComputable)
+        showReload(ReloadState::NotComputed);
+}
+
+void TimerPage::Button5Click()
+{
+    const QString wanted = Edit1->text();
+    const auto result = CalculateReload(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebaseCtrl(),
+                                        wanted.toStdString(), DecimalSeparator());
+    if (const auto* reload = std::get_if<Reload>(&result)) {
+        showReload(ReloadState::Computed, ComputedReload{reload->value, reload->actualFrequency, wanted.toStdString()});
+        return;
+    }
+    const Error& error = std::get<Error>(result);
+    if (error.kind == ErrorKind::TooLow) {
+        showReload(ReloadState::TooLow);
+        // No icon, no owner: centred on the screen, titled with the program's title.
+        MessageBox::show({nullptr, QMessageBox::NoIcon, ApplicationTitle(), ToQString(error.message)});
+        return;
+    }
+    MessageBox::show({window(), QMessageBox::Critical, ApplicationTitle(), ToQString(error.message)});
+}
+
+// ---- the timer and its source ------------------------------------------------
+
+void TimerPage::RadioButton1Click()
+{
+    showSourceList(TimerId::T0);
+    showReload(ReloadState::NotComputable);
+}
+
+void TimerPage::RadioButton2Click()
+{
+    showSourceList(TimerId::T1);
+    showReload(ReloadState::NotComputable);
+}
+
+void TimerPage::showSourceList(TimerId timer)
+{
+    // The T0-only sources go in or out at their places in the T0 list; the
+    // sources both timers have keep theirs.
+    if (m_listTimer != timer) {
+        if (timer == TimerId::T0) {
+            for (int i = 0; i < timer::SourceCount(TimerId::T0); ++i) {
+                const timer::TimerSource& source = timer::SourceAt(TimerId::T0, i);
+                if (!source.OnT1())
+                    TimerEdit->insertItem(i, ToQString(source.caption));
+            }
+        } else {
+            for (int i = timer::SourceCount(TimerId::T0) - 1; i >= 0; --i) {
+                if (!timer::SourceAt(TimerId::T0, i).OnT1())
+                    TimerEdit->removeItem(i);
+            }
+        }
+        m_listTimer = timer;
+    }
+    TimerEdit->setCurrentIndex(timer::StopIndex(timer));
+}
+
+void TimerPage::TimerEditClick()
+{
+    showReload(selectedSource().Computable() ? ReloadState::NotComputed : ReloadState::NotComputable);
+}
+
+void TimerPage::TimerEditChange()
+{
+    // A list that refuses typing always shows the caption of its selected
+    // item; what is left to keep is that one item is selected.
+    if (TimerEdit->currentIndex() < 0 && TimerEdit->count() > 0)
+        TimerEdit->setCurrentIndex(timer::StopIndex(m_listTimer));
+}
+
+TimerId TimerPage::selectedTimer() const { return TimerOfChoice(ShownChoice(*this, timer::kTimer)); }
+
+const timer::TimerSource& TimerPage::selectedSource() const
+{
+    return timer::SourceAt(selectedTimer(), TimerEdit->currentIndex());
+}
+
+// ---- PWM and keys --------------------------------------------------------------
+
+void TimerPage::CheckBox5Click()
+{
+    Label6->setEnabled(CheckBox5->isChecked());
+    Edit4->setEnabled(CheckBox5->isChecked());
+}
+
+bool TimerPage::Edit4KeyPress(const QKeyEvent& key) const
+{
+    if (!IsTypedCharacter(key))
+        return false;  // backspace, Delete, arrows, Ctrl+V
+    const QString text = key.text();
+    return !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool TimerPage::TimerEditKeyPress(const QKeyEvent& key) const { return IsTypedCharacter(key); }
+
+bool TimerPage::PLLEdit2KeyPress(const QKeyEvent& key) const { return IsTypedCharacter(key); }
+
+bool TimerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == Edit4)
+            return Edit4KeyPress(key);
+        if (watched == TimerEdit)
+            return TimerEditKeyPress(key);
+        if (watched == PLLEdit2)
+            return PLLEdit2KeyPress(key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorvel::ui

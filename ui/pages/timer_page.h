@@ -1,0 +1,106 @@
+// Notebook page 2, "定时器": timer T0 or T1, its clock source, the reload
+// calculator ("初值计算") and the PWM duty value.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+#include "generator/page_model.h"
+#include "generator/settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quorvel::ui {
+
+struct MainLayout;
+
+class TimerPage : public QWidget {
+    Q_OBJECT
+public:
+    // `storedTimebaseCtrl` gives the stored timebase value, whose TMB1
+    // frequency the "Timebase" source runs on.
+    explicit TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent = nullptr);
+
+    // The reload only while the one computed for the source, the PLL and
+    // Edit1's text shown now is shown.
+    TimerSettings settings() const;
+    // Shows `settings` as the page's rules allow: a reload only for a source
+    // with a known frequency, Edit1 holding the frequency it was computed for.
+    // Throws std::out_of_range for a source the timer does not have.
+    void setSettings(const TimerSettings& settings);
+    // Selects a PLL item as the program, not as the user: no pllPicked. Like
+    // the user's pick, a change of PLL drops a computed reload.
+    void setPll(int choice);
+    int pll() const;
+
+    void layOut(const MainLayout& layout);
+
+    // The checked timer changes: its source list, "STOP" selected.
+    void RadioButton1Click();
+    void RadioButton2Click();
+    // The user picks a source: the reload fields open for a source with a
+    // known frequency, and close for EXT1, EXT0 and STOP.
+    void TimerEditClick();
+    void TimerEditChange();
+    void CheckBox5Click();
+    // "初值计算".
+    void Button5Click();
+
+signals:
+    // The user picked a PLL item (the window keeps PLLEdit in step).
+    void pllPicked(int choice);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What Edit2 shows, and whether Edit1, Edit3 and Button5 take input.
+    enum class ReloadState {
+        NotComputable,  // "无法由所选时钟源得知频率！", the four fields disabled
+        NotComputed,    // empty, enabled
+        Computed,       // "0x…" and the actual frequency in Edit3
+        TooLow,         // "Error!", Edit2 disabled
+    };
+    // `reload` only with Computed. Edit3 changes only with Computed.
+    void showReload(ReloadState state, std::optional<ComputedReload> reload = std::nullopt);
+    // Edit1's text or the PLL changed: what was computed no longer holds.
+    void dropReload();
+    void showSourceList(TimerId timer);
+    TimerId selectedTimer() const;
+    const timer::TimerSource& selectedSource() const;
+
+    // Key filters: true drops the key.
+    bool Edit4KeyPress(const QKeyEvent& key) const;
+    bool TimerEditKeyPress(const QKeyEvent& key) const;
+    bool PLLEdit2KeyPress(const QKeyEvent& key) const;
+
+    QGroupBox* GroupBox2;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QLabel* Label7;
+    QComboBox* PLLEdit2;
+    QComboBox* TimerEdit;
+    QLineEdit* Edit1;
+    QPushButton* Button5;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QCheckBox* CheckBox5;
+    QLabel* Label6;
+    QLineEdit* Edit4;
+
+    std::function<int()> m_storedTimebaseCtrl;
+    TimerId m_listTimer = TimerId::T0;  // whose source list TimerEdit holds
+    ReloadState m_reloadState = ReloadState::NotComputable;
+    std::optional<ComputedReload> m_reload;
+};
+
+}  // namespace quorvel::ui
