@@ -1,3 +1,4 @@
+#include "ui/guard.h"
 #include "ui/Unit1.h"
 
 #include <algorithm>
@@ -153,14 +154,14 @@ void TForm1::buildToolbar()
 
 void TForm1::connectHandlers()
 {
-    connect(ButtonHeader, &QPushButton::clicked, this, &TForm1::ButtonHeaderClick);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(ReadOnly, &QCheckBox::toggled, this, &TForm1::ReadOnlyClick);
-    connect(m_clockPage, &quorvel::ui::ClockPage::pllPicked, this, &TForm1::PLLEditClick);
-    connect(m_timerPage, &quorvel::ui::TimerPage::pllPicked, this, &TForm1::PLLEdit2Click);
+    connect(ButtonHeader, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TForm1::ButtonHeaderClick));
+    connect(Button1, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TForm1::Button1Click));
+    connect(Button6, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TForm1::Button6Click));
+    connect(Button4, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TForm1::Button4Click));
+    connect(Button2, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TForm1::Button2Click));
+    connect(ReadOnly, &QCheckBox::toggled, this, quorvel::ui::guarded(this, &TForm1::ReadOnlyClick));
+    connect(m_clockPage, &quorvel::ui::ClockPage::pllPicked, this, quorvel::ui::guarded(this, &TForm1::PLLEditClick));
+    connect(m_timerPage, &quorvel::ui::TimerPage::pllPicked, this, quorvel::ui::guarded(this, &TForm1::PLLEdit2Click));
 }
 
 // ---- generation ----------------------------------------------------------------
@@ -267,6 +268,13 @@ void TForm1::BannerMouseMove(QObject* over)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    bool handled = false;
+    quorvel::ui::runGuarded([&] { handled = filterEvent(watched, event); });
+    return handled;
+}
+
+bool TForm1::filterEvent(QObject* watched, QEvent* event)
+{
     switch (event->type()) {
     case QEvent::MouseMove:
         if (watched == BannerImage1 || watched == BannerImage2) {
@@ -294,7 +302,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    quorvel::ui::runGuarded([this] { FormResize(); });
 }
 
 void TForm1::FormResize()
@@ -325,7 +333,7 @@ void TForm1::FormResize()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    FormClose();
+    quorvel::ui::runGuarded([this] { FormClose(); });
 }
 
 void TForm1::FormClose()

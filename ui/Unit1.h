@@ -60,6 +60,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The filter itself, run guarded by eventFilter().
+    bool filterEvent(QObject* watched, QEvent* event);
 
 private:
     void buildToolbar();

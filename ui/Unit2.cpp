@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include "ui/guard.h"
 #include "ui/links.h"
 
 TForm2* Form2 = nullptr;
@@ -89,7 +90,11 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     setMouseTracking(true);
 
     for (int n = 1; n <= 11; ++n) {
-        auto* label = new QLabel(usageLine(n), this);
+        auto* label = new QLabel(this);
+        // Lines 10 and 11 carry the contact and the address from the build
+        // settings: text, never markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(usageLine(n));
         label->setObjectName(QStringLiteral("Label%1").arg(n + 2));
         label->move(8, 6 + 16 * (n - 1));
         label->adjustSize();
@@ -111,6 +116,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    bool handled = false;
+    quorvel::ui::runGuarded([&] { handled = filterEvent(watched, event); });
+    return handled;
+}
+
+bool TForm2::filterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:

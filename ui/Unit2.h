@@ -18,6 +18,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The filter itself, run guarded by eventFilter().
+    bool filterEvent(QObject* watched, QEvent* event);
 
 private:
     // The mouse over an icon raises it to top 0; over a panel or the bare

@@ -1,3 +1,4 @@
+#include "ui/guard.h"
 #include "ui/Unit3.h"
 
 #include <QFont>
@@ -88,7 +89,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     button->setObjectName(QStringLiteral("Button1"));
     button->setGeometry(144, 202, 75, 25);
     button->setDefault(true);
-    connect(button, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(button, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TForm3::Button1Click));
 }
 
 void TForm3::Button1Click() { accept(); }

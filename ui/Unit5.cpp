@@ -1,3 +1,4 @@
+#include "ui/guard.h"
 #include "ui/Unit5.h"
 
 #include <QAction>
@@ -92,16 +93,17 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     qaa1 = PopupMenu1->addAction(QStringLiteral("保存到..."));
     qaa1->setObjectName(QStringLiteral("qaa1"));
-    connect(qaa1, &QAction::triggered, this, &TForm5::qaa1Click);
+    connect(qaa1, &QAction::triggered, this, quorvel::ui::guarded(this, &TForm5::qaa1Click));
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at)); });
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded([this](const QPoint& at) {
+                PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at));
+            }));
 
     m_requests = std::make_unique<quorvel::ui::RichEditRequests>(RichEdit1);
 
     // The worker can only be stopped while the event loop still runs: after
     // it has returned, no request in flight would ever be served.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm5::stopHighlighter);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, quorvel::ui::guarded(this, &TForm5::stopHighlighter));
 }
 
 TForm5::~TForm5() { stopHighlighter(); }
@@ -120,7 +122,7 @@ void TForm5::stopHighlighter()
 void TForm5::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    quorvel::ui::runGuarded([this] { FormShow(); });
 }
 
 void TForm5::FormShow()

@@ -10,7 +10,13 @@
 
 namespace quorvel::ui {
 
+namespace {
+int caughtByNotify = 0;
+}  // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+int Application::errorsCaughtByNotify() { return caughtByNotify; }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -19,6 +25,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        ++caughtByNotify;
         showCurrentError();
     }
     return false;

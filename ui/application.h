@@ -18,6 +18,10 @@ public:
 
     // The critical box for an error, used by notify() and by start-up.
     static void showError(const QString& text);
+
+    // How many errors notify() has caught: each is one that unwound through
+    // Qt's event delivery because a handler was not guarded.
+    static int errorsCaughtByNotify();
 };
 
 // The program's icon in every size the assets hold (missing sizes are skipped).

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QLabel>
+
 namespace quorvel::ui {
 namespace {
 MessageBox::Interceptor& interceptor()
@@ -25,6 +27,8 @@ std::unique_ptr<QMessageBox> MessageBox::build(const MessageRequest& request)
     auto box = std::make_unique<QMessageBox>(request.icon, request.title, QString(), QMessageBox::Ok, request.parent);
     box->setTextFormat(Qt::PlainText);
     box->setText(request.text);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setOpenExternalLinks(false);
     return box;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -211,6 +212,10 @@ private slots:
     void banners();
     void toolbarOpensWindows();
     void escapingErrorIsShown();
+    void handlerErrorsStopAtTheGuard_data();
+    void handlerErrorsStopAtTheGuard();
+    void typedMarkupIsShownAsText_data();
+    void typedMarkupIsShownAsText();
     void qtTextsAreChinese();
     void exitClosesEverything();
 
@@ -255,6 +260,7 @@ private:
 
     std::unique_ptr<TForm1> m_window;
     std::vector<MessageRequest> m_boxes;
+    QString m_throwFromNextBox;  // set: the next box throws this instead of being shown
     std::vector<QUrl> m_opened;
 };
 
@@ -262,7 +268,11 @@ void TestMainWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QLocale::setDefault(QLocale::c());
-    quorvel::ui::MessageBox::setInterceptor([this](const MessageRequest& r) { m_boxes.push_back(r); });
+    quorvel::ui::MessageBox::setInterceptor([this](const MessageRequest& r) {
+        if (!m_throwFromNextBox.isEmpty())
+            throw std::runtime_error(std::exchange(m_throwFromNextBox, QString()).toStdString());
+        m_boxes.push_back(r);
+    });
     quorvel::links::setOpener([this](const QUrl& url) { m_opened.push_back(url); });
     Form2 = new TForm2;
     Form3 = new TForm3;
@@ -1438,6 +1448,82 @@ void TestMainWindow::escapingErrorIsShown()
     QCOMPARE(m_boxes[0].text, QStringLiteral("处理出错"));
     generate();
     QVERIFY(memoText().startsWith(QStringLiteral("OSC_Unit = 0x13;")));
+}
+
+void TestMainWindow::handlerErrorsStopAtTheGuard_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QByteArray>("button");
+    QTest::addRow("calculator, Button5Click") << QStringList{"page:2", "pick:TimerEdit:4096Hz", "text:Edit1:abc"}
+                                              << QByteArray("Button5");
+    QTest::addRow("generation, Button1Click") << QStringList{"page:2", "click:CheckBox5", "text:Edit4:16"}
+                                              << QByteArray("Button1");
+}
+
+// A handler that throws, clicked through the real event delivery: its error
+// is shown once, and it is caught by the handler's guard, not by notify()
+// after unwinding through Qt.
+void TestMainWindow::handlerErrorsStopAtTheGuard()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QByteArray, button);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    run(setup);
+    const int caughtBefore = quorvel::ui::Application::errorsCaughtByNotify();
+    m_throwFromNextBox = QStringLiteral("界面出错");
+    QTest::mouseClick(child<QPushButton>(button.constData()), Qt::LeftButton);
+    QVERIFY(m_throwFromNextBox.isEmpty());  // the handler did throw
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("界面出错"));
+    QCOMPARE(quorvel::ui::Application::errorsCaughtByNotify(), caughtBefore);
+    // The window goes on working.
+    run({"page:0", "gen"});
+    QVERIFY(memoText().startsWith(QStringLiteral("OSC_Unit = 0x13;")));
+}
+
+void TestMainWindow::typedMarkupIsShownAsText_data()
+{
+    const QString markup = QStringLiteral("<a href=\"file:///etc/passwd\"><h1>CLICK</h1></a>");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("markup");
+    QTest::addRow("wanted frequency") << QStringList{"page:2", "pick:TimerEdit:4096Hz", "paste:Edit1", "click:Button5"}
+                                      << markup;
+    QTest::addRow("PWM value") << QStringList{"page:2", "click:CheckBox5", "paste:Edit4", "gen"} << markup;
+    QTest::addRow("an entity and a tag") << QStringList{"page:2", "pick:TimerEdit:4096Hz", "paste:Edit1", "click:Button5"}
+                                         << QStringLiteral("&lt;b&gt;<b>x</b>");
+}
+
+// Pasted markup reaches the error box character for character, in a box
+// that shows it as plain text: nothing renders, nothing can be clicked.
+void TestMainWindow::typedMarkupIsShownAsText()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, markup);
+    for (QString& action : actions) {
+        if (action.startsWith(u"paste:")) {
+            child<QLineEdit>(action.mid(6).toLatin1().constData())->insert(markup);
+            action = QStringLiteral("page:2");
+        }
+    }
+    run(actions);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(markup), qPrintable(m_boxes[0].text));
+
+    const std::unique_ptr<QMessageBox> box = quorvel::ui::MessageBox::build(m_boxes[0]);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), m_boxes[0].text);
+    QVERIFY(!label->openExternalLinks());
+    int links = 0;
+    connect(label, &QLabel::linkActivated, this, [&links] { ++links; });
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+    QCOMPARE(links, 0);
+    QCOMPARE(m_opened.size(), std::size_t{0});
 }
 
 // Last: closing the main window also closes the other windows.

@@ -1,3 +1,4 @@
+#include "ui/guard.h"
 #include "ui/pages/adc_page.h"
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ AdcPage::AdcPage(QWidget* parent) : QWidget(parent)
     list(adc::kDa0, 326);
     list(adc::kDa1, 354);
 
-    connect(CheckBox8, &QCheckBox::toggled, this, &AdcPage::CheckBox8Click);
+    connect(CheckBox8, &QCheckBox::toggled, this, quorvel::ui::guarded(this, &AdcPage::CheckBox8Click));
     setSettings({});
 }
 

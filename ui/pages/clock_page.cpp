@@ -1,3 +1,4 @@
+#include "ui/guard.h"
 #include "ui/pages/clock_page.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ ClockPage::ClockPage(QWidget* parent) : QWidget(parent)
     Memo2->setGeometry(8, 184, 241, std::max(177, textHeight));
 
     // activated: only the user's picks, not selections made by the program.
-    connect(FoscEdit, &QComboBox::activated, this, &ClockPage::FoscEditClick);
+    connect(FoscEdit, &QComboBox::activated, this, quorvel::ui::guarded(this, &ClockPage::FoscEditClick));
     connect(PLLEdit, &QComboBox::activated, this, &ClockPage::pllPicked);
 
     setSettings({});

@@ -19,6 +19,7 @@
 #include "generator/errors.h"
 #include "generator/format.h"
 #include "generator/reload.h"
+#include "ui/guard.h"
 #include "ui/main_layout.h"
 #include "ui/message_box.h"
 #include "ui/pages/page_controls.h"
@@ -92,27 +93,27 @@ TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
         filtered->installEventFilter(this);
 
     // toggled(true) fires once per real change of the checked timer.
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(RadioButton1, &QRadioButton::toggled, this, quorvel::ui::guarded([this](bool on) {
         if (on)
             RadioButton1Click();
-    });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    }));
+    connect(RadioButton2, &QRadioButton::toggled, this, quorvel::ui::guarded([this](bool on) {
         if (on)
             RadioButton2Click();
-    });
+    }));
     // activated: only the user's picks, not selections made by the program.
-    connect(TimerEdit, &QComboBox::activated, this, &TimerPage::TimerEditClick);
-    connect(TimerEdit, &QComboBox::currentIndexChanged, this, &TimerPage::TimerEditChange);
+    connect(TimerEdit, &QComboBox::activated, this, quorvel::ui::guarded(this, &TimerPage::TimerEditClick));
+    connect(TimerEdit, &QComboBox::currentIndexChanged, this, quorvel::ui::guarded(this, &TimerPage::TimerEditChange));
     connect(PLLEdit2, &QComboBox::activated, this, &TimerPage::pllPicked);
     // A reload holds for one source frequency and one wanted frequency.
-    connect(PLLEdit2, &QComboBox::currentIndexChanged, this, &TimerPage::dropReload);
-    connect(Edit1, &QLineEdit::textChanged, this, &TimerPage::dropReload);
-    connect(CheckBox5, &QCheckBox::toggled, this, &TimerPage::CheckBox5Click);
-    connect(Button5, &QPushButton::clicked, this, &TimerPage::Button5Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    connect(PLLEdit2, &QComboBox::currentIndexChanged, this, quorvel::ui::guarded(this, &TimerPage::dropReload));
+    connect(Edit1, &QLineEdit::textChanged, this, quorvel::ui::guarded(this, &TimerPage::dropReload));
+    connect(CheckBox5, &QCheckBox::toggled, this, quorvel::ui::guarded(this, &TimerPage::CheckBox5Click));
+    connect(Button5, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TimerPage::Button5Click));
+    connect(Edit1, &QLineEdit::returnPressed, this, quorvel::ui::guarded([this] {
         if (Button5->isEnabled())
             Button5Click();
-    });
+    }));
 
     setSettings({});
 }
@@ -295,6 +296,13 @@ bool TimerPage::TimerEditKeyPress(const QKeyEvent& key) const { return IsTypedCh
 bool TimerPage::PLLEdit2KeyPress(const QKeyEvent& key) const { return IsTypedCharacter(key); }
 
 bool TimerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    bool handled = false;
+    quorvel::ui::runGuarded([&] { handled = filterEvent(watched, event); });
+    return handled;
+}
+
+bool TimerPage::filterEvent(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);

@@ -61,6 +61,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The filter itself, run guarded by eventFilter().
+    bool filterEvent(QObject* watched, QEvent* event);
 
 private:
     // What Edit2 shows, and whether Edit1, Edit3 and Button5 take input.
