@@ -10,6 +10,14 @@ render() { # source.svg width height output.png
     rsvg-convert --width="$2" --height="$3" --output="$4" "$1"
 }
 
+# A picture shown at a fixed size in a window: output.png at that size and,
+# for screens with two or more device pixels per pixel, output@2x.png at twice
+# the size (ui/widgets/pictures picks between them).
+render_1x_2x() { # source.svg width height output.png
+    render "$1" "$2" "$3" "$4"
+    render "$1" $(($2 * 2)) $(($3 * 2)) "${4%.png}@2x.png"
+}
+
 # The 16-px icon has its own drawing on a 16-pixel grid; the larger sizes scale the main one.
 render quorvel-small.svg 16 16 icons/quorvel-16.png
 for size in 24 32 48 64 128 256; do
@@ -17,7 +25,7 @@ for size in 24 32 48 64 128 256; do
 done
 
 render timebase.svg 210 430 timebase.png
-render banner1.svg 95 37 banner1.png
-render banner2.svg 95 37 banner2.png
-render chat.svg 32 32 chat.png
-render update.svg 32 32 update.png
+render_1x_2x banner1.svg 95 37 banner1.png
+render_1x_2x banner2.svg 95 37 banner2.png
+render_1x_2x chat.svg 32 32 chat.png
+render_1x_2x update.svg 32 32 update.png

@@ -1,9 +1,11 @@
 # Builds the .deb with CPack into OUT_DIR and checks it: its file list holds
 # every file of EXPECTED (paths below /usr), its dependencies name the Qt
-# libraries, its desktop entry validates, and the installed quorvel-gen runs.
+# libraries, its desktop entry validates, the installed quorvel-gen runs, and
+# lintian, where installed, finds no error and no warning but the tags of
+# LINTIAN_EXPLAINED (those the README explains).
 #
 # cmake -DCPACK_CONFIG=... -DOUT_DIR=... -DEXPECTED=a;b -DDESKTOP_ID=...
-#       -DVALIDATE_DESKTOP=... -P check_deb.cmake
+#       -DVALIDATE_DESKTOP=... [-DLINTIAN_EXPLAINED=tag;tag] -P check_deb.cmake
 
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
@@ -84,5 +86,24 @@ execute_process(COMMAND ${root}/usr/bin/quorvel-gen --version
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "1\\.7")
     message(FATAL_ERROR "packaged quorvel-gen --version: exit ${rc}, output '${out}' '${err}'")
+endif()
+
+# lintian judges the package as Debian's archive would. Its own exit status 2
+# means it found a tag of the --fail-on levels.
+find_program(LINTIAN lintian)
+if(LINTIAN)
+    set(suppress)
+    if(LINTIAN_EXPLAINED)
+        string(JOIN "," tags ${LINTIAN_EXPLAINED})
+        set(suppress --suppress-tags ${tags})
+    endif()
+    execute_process(COMMAND ${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${suppress} ${deb}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "lintian ${deb} (exit ${rc}):\n${out}${err}")
+    endif()
+    message(STATUS "lintian: no errors, no warnings but those explained")
+else()
+    message(STATUS "lintian is not installed (Debian package lintian): the package was not linted")
 endif()
 message(STATUS "${deb}: ${count} package, all expected files present")
