@@ -207,7 +207,11 @@ std::string Wrapped(std::string_view text, std::size_t firstColumn, std::size_t 
         if (start == std::string_view::npos)
             break;
         text.remove_prefix(start);
-        const std::string_view word = text.substr(0, text.find(' '));
+        // A quoted caption ("2mA@VDD = 3V") is one word.
+        std::size_t length = 0;
+        for (bool quoted = false; length < text.size() && (quoted || text[length] != ' '); ++length)
+            quoted = text[length] == '"' ? !quoted : quoted;
+        const std::string_view word = text.substr(0, length);
         text.remove_prefix(word.size());
         const std::size_t width = Columns(word);
         if (!lineEmpty && column + 1 + width > kHelpWidth) {

@@ -68,8 +68,8 @@ inline constexpr std::size_t kHelpWidth = 79;
 std::size_t Columns(std::string_view text);
 
 // `text` broken between words so that no line, `indent` columns of blanks
-// before each one after the first, passes kHelpWidth. `firstColumn` is where
-// the first line starts.
+// before each one after the first, passes kHelpWidth; a quoted phrase is not
+// broken. `firstColumn` is where the first line starts.
 std::string Wrapped(std::string_view text, std::size_t firstColumn, std::size_t indent);
 
 // "NAME [--a N] [--b] --c TEXT", broken before kHelpWidth, continued lines
