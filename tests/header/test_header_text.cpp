@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
-#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "header/header_lines.h"
@@ -21,6 +22,7 @@ namespace {
 using test::RowName;
 
 const std::vector<std::string>& Lines() { return BuiltInHeaderLines().utf8; }
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 const std::string& Bytes() { return BuiltInHeaderLines().gbk; }
 
 std::size_t Count(std::string_view text, std::string_view what)
@@ -41,20 +43,53 @@ std::vector<std::size_t> LineStarts()
     return starts;
 }
 
-// name -> expansions, in order, of every #define after the include guard.
+bool IsWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The C words of `text` (runs of letters, digits and '_') and where they start.
+std::vector<std::pair<std::size_t, std::string_view>> Words(std::string_view text)
+{
+    std::vector<std::pair<std::size_t, std::string_view>> words;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!IsWordByte(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && IsWordByte(text[end]))
+            ++end;
+        words.emplace_back(at, text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// name -> expansions, in order, of every #define after the include guard:
+// "#define", blanks, the name (with "()" for a function-like macro), blanks,
+// the expansion.
 std::map<std::string, std::vector<std::string>> Macros()
 {
-    static const std::regex define(R"(^#define\s+(\w+(?:\(\))?)\s+(.*)$)");
     std::map<std::string, std::vector<std::string>> macros;
     for (std::size_t i = 2; i < Lines().size(); ++i) {
-        std::smatch match;
-        if (std::regex_match(Lines()[i], match, define))
-            macros[match[1]].push_back(match[2]);
+        std::string_view line = Lines()[i];
+        if (!line.starts_with("#define") || line.size() == 7 || !IsBlank(line.substr(7, 1)))
+            continue;
+        line.remove_prefix(line.find_first_not_of(" \t", 7));
+        std::size_t nameEnd = 0;
+        while (nameEnd < line.size() && IsWordByte(line[nameEnd]))
+            ++nameEnd;
+        if (line.substr(nameEnd).starts_with("()"))
+            nameEnd += 2;
+        const std::size_t expansion = line.find_first_not_of(" \t", nameEnd);
+        if (nameEnd == 0 || expansion == nameEnd || expansion == std::string_view::npos)
+            continue;
+        macros[std::string(line.substr(0, nameEnd))].emplace_back(line.substr(expansion));
     }
     return macros;
 }
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 // GBK back to UTF-8 by the C library, to see that the bytes say what the lines say.
 std::string GbkToUtf8(const std::string& gbk)
@@ -161,11 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
 // only below 15,000.
 TEST(HeaderText, WithinTheHighlightersReach)
 {
-    static const std::regex keyword(R"(\b(typedef|unsigned|int|long|struct|union|volatile)\b)");
+    const std::set<std::string_view> keyword = {"typedef", "unsigned", "int", "long", "struct", "union", "volatile"};
     int keywords = 0;
-    for (auto it = std::sregex_iterator(Bytes().begin(), Bytes().end(), keyword); it != std::sregex_iterator();
-         ++it, ++keywords)
-        EXPECT_LT(it->position(), 5000) << it->str();
+    for (const auto& [at, word] : Words(Bytes())) {
+        if (keyword.contains(word)) {
+            ++keywords;
+            EXPECT_LT(at, 5000u) << word;
+        }
+    }
     EXPECT_EQ(keywords, 16 + 8 + 27);  // the six typedefs, the four type definitions, the pointers
     const std::vector<std::size_t> starts = LineStarts();
     const std::size_t firstVolatile = Bytes().find("volatile");
@@ -179,14 +217,13 @@ TEST(HeaderText, WithinTheHighlightersReach)
 // whole-port macros, one before #endif; blank lines hold spaces or one tab.
 TEST(HeaderText, BlankLineLayout)
 {
-    static const std::regex blankFill("^( *|\t)$");
     std::vector<std::string> runs;  // "<line before a run of blank lines> <run length>"
     std::string before;
     int length = 0;
     for (std::size_t i = 14; i < Lines().size(); ++i) {
         const std::string& line = Lines()[i];
         if (IsBlank(line)) {
-            EXPECT_TRUE(std::regex_match(line, blankFill)) << "line " << i + 1;
+            EXPECT_TRUE(line == "\t" || line.find_first_not_of(' ') == std::string::npos) << "line " << i + 1;
             if (length++ == 0)
                 before = Lines()[i - 1].substr(0, Lines()[i - 1].find('\t'));
         } else if (length > 0) {
