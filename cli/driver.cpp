@@ -91,23 +91,28 @@ std::string ChoiceList(const Setting& setting)
     return Join(items);
 }
 
-// "index" or "value" when a choice can be named otherwise than by its caption.
-std::optional<std::string_view> OtherName(const Setting& setting)
+// How the choices of a setting are named besides their captions.
+enum class Naming {
+    Index,        // by their index
+    Token,        // by their tokens ("2", "3")
+    CaptionOnly,  // the tokens are the captions ("T0", "T1")
+};
+
+Naming NamingOf(const Setting& setting)
 {
-    bool tokens = false;
-    for (int c = 0; c < setting.ChoiceCount(); ++c) {
-        const Choice& choice = setting.choices[static_cast<std::size_t>(c)];
+    bool tokensDiffer = false;
+    for (const Choice& choice : setting.choices) {
         if (choice.token.empty())
-            return "index";
-        tokens = tokens || choice.token != choice.caption;
+            return Naming::Index;
+        tokensDiffer = tokensDiffer || choice.token != choice.caption;
     }
-    return tokens ? std::optional<std::string_view>("value") : std::nullopt;
+    return tokensDiffer ? Naming::Token : Naming::CaptionOnly;
 }
 
 std::string ChoiceHelp(const Setting& setting)
 {
-    const auto other = OtherName(setting);
-    return Str(setting.option.help) + (other ? " by " + Str(*other) + " or caption" : std::string()) + ": " +
+    static constexpr std::array<std::string_view, 3> kBy = {" by index or caption", " by value or caption", ""};
+    return Str(setting.option.help) + Str(kBy[static_cast<std::size_t>(NamingOf(setting))]) + ": " +
            ChoiceList(setting) + ". Default " + ChoiceName(setting, setting.defaultChoice) + ".";
 }
 
@@ -115,12 +120,10 @@ int ChoiceOf(const Setting& setting, std::string_view text)
 {
     if (const auto c = ChoiceNamed(setting, text))
         return *c;
-    const auto other = OtherName(setting);
+    static constexpr std::array<std::string_view, 3> kRefusal = {
+        " is neither an index nor a caption of: ", " is neither a value nor a caption of: ", " is not one of: "};
     throw UsageError{Dashed(setting.option.name) + ": " + InQuotes(text) +
-                     (other ? " is neither " + Str(*other == "index" ? "an" : "a") + ' ' + Str(*other) +
-                                  " nor a caption of: "
-                            : std::string(" is not one of: ")) +
-                     ChoiceList(setting)};
+                     Str(kRefusal[static_cast<std::size_t>(NamingOf(setting))]) + ChoiceList(setting)};
 }
 
 // The option that sets `setting`: a flag choosing its flag choice, or a value
