@@ -1,10 +1,9 @@
 #include "cli/driver.h"
 
-#include <QCommandLineParser>
-#include <QStringEncoder>
-
 #include <algorithm>
-#include <cstddef>
+#include <array>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,23 +11,38 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "generator/code_area.h"
+#include "generator/errors.h"
 #include "generator/format.h"
+#include "generator/gbk.h"
 #include "generator/generators.h"
+#include "generator/page_model.h"
 #include "generator/reload.h"
-#include "generator/tables.h"
-#include "header/header_text.h"
+#include "generator/settings.h"
+#include "generator/version.h"
+#include "header/header_lines.h"
 
 namespace quorvel::cli {
 namespace {
 
-constexpr char kProgram[] = "quorvel-gen";
-constexpr char kVersionLine[] = "Quorvel v" QUORVEL_VERSION "\n";
+// Everything a page sets comes from the page model; these are quorvel-gen's own.
+constexpr std::string_view kProgram = "quorvel-gen";
+constexpr std::string_view kHelpOption = "help";
+constexpr std::string_view kVersionOption = "version";
+constexpr std::string_view kGbkOption = "gbk";
+constexpr std::string_view kNoCommentsOption = "no-comments";
+constexpr std::string_view kReloadCommand = "reload";
+constexpr std::string_view kHeaderCommand = "header";
+constexpr std::string_view kTextValue = "TEXT";
+constexpr std::string_view kCaptionValue = "CAPTION";
+// Wanted frequencies are read the same way whatever the locale.
+constexpr char kDecimalSeparator = '.';
 
-// A bad command line: exit 2 with `message` and a pointer to the help.
-struct UsageError {
-    QString message;
-    QString command = {};  // the command whose options were bad, if any
+// A bad command line after the command's name: its usage message names the command.
+struct CommandUsageError {
+    std::string_view command;
+    std::string message;
 };
 
 // The generator or the calculator refused: exit 1 with the system's own message.
@@ -36,534 +50,642 @@ struct GenerationError {
     std::string message;
 };
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string Str(std::string_view text) { return std::string(text); }
+std::string Dashed(std::string_view name) { return "--" + Str(name); }
+std::string InQuotes(std::string_view text) { return "\"" + Str(text) + "\""; }
 
-// "0 24.576MHz, 1 20.48MHz, ..." for an option's help.
-QString IndexedItems(std::span<const std::string_view> items)
+std::string Join(const std::vector<std::string>& parts, std::string_view separator,
+                 std::string_view lastSeparator)
 {
-    QStringList parts;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        parts << QStringLiteral("%1 %2").arg(i).arg(FromUtf8(items[i]));
-    return parts.join(QStringLiteral(", "));
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == parts.size() ? lastSeparator : separator;
+        text += parts[i];
+    }
+    return text;
+}
+std::string Join(const std::vector<std::string>& parts) { return Join(parts, ", ", ", "); }
+
+// ---- the choices of a setting, as the command line names them ---------------
+
+// What names choice `c` on the command line besides its caption.
+std::string ChoiceName(const Setting& setting, int c)
+{
+    const Choice& choice = setting.choices[static_cast<std::size_t>(c)];
+    return choice.token.empty() ? std::to_string(c) : Str(choice.token);
 }
 
-QString TimerCaptions(TimerId timer)
+// "0 24.576MHz, 1 20.48MHz", "2 "2mA@VDD = 3V", 3 ...", "T0, T1".
+std::string ChoiceList(const Setting& setting)
 {
-    QStringList captions;
-    for (const TimerSource& source : TimerSources(timer))
-        captions << FromUtf8(source.caption);
-    return captions.join(QStringLiteral(", "));
+    std::vector<std::string> items;
+    for (int c = 0; c < setting.ChoiceCount(); ++c) {
+        const std::string name = ChoiceName(setting, c);
+        const std::string_view caption = setting.choices[static_cast<std::size_t>(c)].caption;
+        if (caption.empty() || caption == name)
+            items.push_back(name);
+        else
+            items.push_back(name + ' ' + (caption.find(' ') != std::string_view::npos ? InQuotes(caption) : Str(caption)));
+    }
+    return Join(items);
 }
+
+// How the choices of a setting are named besides their captions.
+enum class Naming {
+    Index,        // by their index
+    Token,        // by their tokens ("2", "3")
+    CaptionOnly,  // the tokens are the captions ("T0", "T1")
+};
+
+Naming NamingOf(const Setting& setting)
+{
+    bool tokensDiffer = false;
+    for (const Choice& choice : setting.choices) {
+        if (choice.token.empty())
+            return Naming::Index;
+        tokensDiffer = tokensDiffer || choice.token != choice.caption;
+    }
+    return tokensDiffer ? Naming::Token : Naming::CaptionOnly;
+}
+
+std::string ChoiceHelp(const Setting& setting)
+{
+    static constexpr std::array<std::string_view, 3> kBy = {" by index or caption", " by value or caption", ""};
+    return Str(setting.option.help) + Str(kBy[static_cast<std::size_t>(NamingOf(setting))]) + ": " +
+           ChoiceList(setting) + ". Default " + ChoiceName(setting, setting.defaultChoice) + ".";
+}
+
+int ChoiceOf(const Setting& setting, std::string_view text)
+{
+    if (const auto c = ChoiceNamed(setting, text))
+        return *c;
+    static constexpr std::array<std::string_view, 3> kRefusal = {
+        " is neither an index nor a caption of: ", " is neither a value nor a caption of: ", " is not one of: "};
+    throw UsageError{Dashed(setting.option.name) + ": " + InQuotes(text) +
+                     Str(kRefusal[static_cast<std::size_t>(NamingOf(setting))]) + ChoiceList(setting)};
+}
+
+// The option that sets `setting`: a flag choosing its flag choice, or a value
+// naming a choice. `set` stores the choice.
+OptionDef SettingOption(const Setting& setting, std::function<void(int)> set)
+{
+    OptionDef option{setting.option.name};
+    if (setting.option.flagChoice >= 0) {
+        option.help = [&setting] { return Str(setting.option.help); };
+        option.apply = [set, c = setting.option.flagChoice](std::string_view) { set(c); };
+    } else {
+        option.valueName = setting.option.valueName;
+        option.help = [&setting] { return ChoiceHelp(setting); };
+        option.apply = [set, &setting](std::string_view value) { set(ChoiceOf(setting, value)); };
+    }
+    return option;
+}
+
+OptionDef FixedHelpOption(std::string_view name, char shortName, std::string_view help)
+{
+    return {name, shortName, {}, [help] { return Str(help); }};
+}
+OptionDef HelpOption() { return FixedHelpOption(kHelpOption, 'h', "Show this help."); }
+OptionDef VersionOption() { return FixedHelpOption(kVersionOption, 'v', "Show the version."); }
+OptionDef GbkOption() { return FixedHelpOption(kGbkOption, '\0', "Write standard output in GBK instead of UTF-8."); }
+
+OptionDef NoCommentsOption(bool& showComments)
+{
+    OptionDef option = FixedHelpOption(kNoCommentsOption, '\0', "Leave out the comments.");
+    option.apply = [&showComments](std::string_view) { showComments = false; };
+    return option;
+}
+
+// "OSC_Unit", "AD_Ctrl, ADMUX_Ctrl and DA_Ctrl".
+std::string RegisterNames(PageId page, std::string_view lastSeparator)
+{
+    std::vector<std::string> names;
+    for (const Register reg : PageRegisters(page))
+        names.push_back(Str(Info(reg).name));
+    return Join(names, ", ", lastSeparator);
+}
+
+// ---- commands ---------------------------------------------------------------
 
 // What a command writes to standard output when it succeeds.
 struct Output {
-    QByteArray bytes;
+    std::string bytes;
     bool utf8Text = true;  // re-encoded by --gbk; false: bytes that go out as they are
 };
 
-Output CodeOutput(const StringCodeArea& area) { return {QByteArray::fromStdString(area.Text())}; }
+Output CodeOutput(const StringCodeArea& area) { return {area.Text()}; }
 
-// The parsed options of one command, read with the checks that make a bad
-// value a usage error.
-class Args {
+class Command {
 public:
-    explicit Args(const QCommandLineParser& parser) : parser_(parser) {}
+    virtual ~Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
 
-    bool Flag(const QString& name) const { return parser_.isSet(name); }
+    std::string_view Name() const { return name_; }
+    std::span<const OptionDef> Options() const { return options_; }
+    virtual std::string Summary() const = 0;      // one line of the command list
+    virtual std::string Description() const = 0;  // the paragraph of the command's help
+    // Generates, once every given option has been applied.
+    virtual Output Run() = 0;
 
-    std::optional<QString> Value(const QString& name) const
+protected:
+    explicit Command(std::string_view name) : name_(name) {}
+
+    std::vector<OptionDef> options_;
+
+private:
+    std::string_view name_;
+};
+
+const Page& PageOf(PageId id) { return kPages[static_cast<std::size_t>(id)]; }
+
+// A page whose every option is a setting of the model, bound to the record
+// field that holds it.
+template <class Record, std::size_t N>
+class PageCommand : public Command {
+public:
+    PageCommand(PageId page, const std::array<Field<Record>, N>& fields, bool comments, std::string_view title,
+                std::string_view remark = {})
+        : Command(PageOf(page).command), page_(page), title_(title), remark_(remark)
     {
-        if (!parser_.isSet(name))
-            return std::nullopt;
-        return parser_.value(name);
-    }
-
-    QStringList Values(const QString& name) const { return parser_.values(name); }
-
-    QString Required(const QString& name) const
-    {
-        if (!parser_.isSet(name))
-            throw UsageError{QStringLiteral("--%1 is required").arg(name)};
-        return parser_.value(name);
-    }
-
-    // A decimal number from `first` to `last`, digits only; `fallback` when the option is absent.
-    int Number(const QString& name, int first, int last, int fallback) const
-    {
-        const std::optional<QString> text = Value(name);
-        if (!text)
-            return fallback;
-        const bool digits = !text->isEmpty() && text->size() <= 9 &&
-                            std::all_of(text->begin(), text->end(),
-                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
-        const int value = digits ? text->toInt() : -1;
-        if (value < first || value > last) {
-            throw UsageError{QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
-                                 .arg(name, *text)
-                                 .arg(first)
-                                 .arg(last)};
+        for (const Field<Record>& field : fields) {
+            if (!field.setting->option.name.empty())
+                options_.push_back(SettingOption(*field.setting, [this, &field](int c) { field.Set(record_, c); }));
         }
-        return value;
+        if (comments)
+            options_.push_back(NoCommentsOption(showComments_));
     }
 
-    TimerId Timer() const
+    std::string Summary() const override { return Str(title_) + ": " + RegisterNames(page_, ", "); }
+
+    std::string Description() const override
     {
-        const QString text = Value(QStringLiteral("timer")).value_or(QStringLiteral("T0"));
-        if (text.compare(u"T0", Qt::CaseInsensitive) == 0)
-            return TimerId::T0;
-        if (text.compare(u"T1", Qt::CaseInsensitive) == 0)
-            return TimerId::T1;
-        throw UsageError{QStringLiteral("--timer: \"%1\" is neither T0 nor T1").arg(text)};
+        const bool several = PageRegisters(page_).size() > 1;
+        return "Writes the " + RegisterNames(page_, " and ") + (several ? " statements" : " statement") + " of " +
+               Str(title_) + "." + (remark_.empty() ? std::string() : ' ' + Str(remark_));
     }
 
-    // Index of the source captioned `caption` in the list of `timer`.
-    static int SourceIndex(TimerId timer, const QString& caption)
+    Output Run() override
     {
-        const auto sources = TimerSources(timer);
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (FromUtf8(sources[i].caption).compare(caption, Qt::CaseInsensitive) == 0)
-                return static_cast<int>(i);
+        Check(record_);
+        StringCodeArea area;
+        if (const std::optional<Error> error = Generate(record_, showComments_, area))
+            throw GenerationError{error->message};
+        return CodeOutput(area);
+    }
+
+protected:
+    // Refuses a combination the page would not allow.
+    virtual void Check(const Record&) const {}
+
+private:
+    PageId page_;
+    std::string_view title_;
+    std::string_view remark_;
+    Record record_;
+    bool showComments_ = true;
+};
+
+class ClockCommand final : public PageCommand<ClockSettings, kClockFields.size()> {
+public:
+    ClockCommand() : PageCommand(PageId::Clock, kClockFields, true, "the system clock page") {}
+
+private:
+    // The page offers "睡眠时时钟仍工作" only for "停止（睡眠状态）" and checks it on
+    // every change of CPU clock, so a cleared box needs that CPU clock.
+    void Check(const ClockSettings& s) const override
+    {
+        if (!s.clockRunsInSleep && !s.SleepOptionOffered()) {
+            throw UsageError{Dashed(clock::kSleepRuns.option.name) + " needs " +
+                             Dashed(clock::kCpuClock.option.name) + ' ' +
+                             ChoiceName(clock::kCpuClock, clock::kSleepCpuClock) + " (" +
+                             Str(clock::kCpuClockChoices[clock::kSleepCpuClock].caption) + ")"};
         }
-        throw UsageError{QStringLiteral("--source: \"%1\" is not a source of %2 (its sources: %3)")
-                             .arg(caption, timer == TimerId::T0 ? u"T0" : u"T1", TimerCaptions(timer))};
+    }
+};
+
+// ---- the timer page and its calculator ----
+
+// The sources of `timer`'s list, all or only those with a known frequency.
+std::string SourceCaptions(TimerId timer, bool computableOnly)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < timer::SourceCount(timer); ++i) {
+        const timer::TimerSource& source = timer::SourceAt(timer, i);
+        if (!computableOnly || source.Computable())
+            captions.push_back(Str(source.caption));
+    }
+    return Join(captions);
+}
+
+std::string SourcesByTimer(bool computableOnly)
+{
+    std::vector<std::string> parts;
+    for (const TimerId timer : {TimerId::T0, TimerId::T1})
+        parts.push_back(Str(timer::TimerName(timer)) + ": " + SourceCaptions(timer, computableOnly) + ".");
+    return Join(parts, " ", " ");
+}
+
+std::vector<std::string> UncomputableSources()
+{
+    std::vector<std::string> captions;
+    for (const timer::TimerSource& source : timer::kSources) {
+        if (!source.Computable())
+            captions.push_back(Str(source.caption));
+    }
+    return captions;
+}
+
+std::string_view TimebaseSourceCaption()
+{
+    for (const timer::TimerSource& source : timer::kSources) {
+        if (source.clock == timer::SourceClock::Timebase)
+            return source.caption;
+    }
+    return {};
+}
+
+// What the calculator reads besides the timer page's record: the source as
+// typed (it depends on the timer), the PLL choice the two pages share, the
+// TMB1 choice of the last timebase generation and the wanted frequency.
+struct TimerInputs {
+    TimerId timer = TimerSettings{}.timer;
+    std::optional<std::string_view> source;
+    int pll = timer::kPll2.defaultChoice;
+    int tmb1 = timebase::kTmb1.defaultChoice;
+    std::optional<std::string_view> wanted;
+
+    int SourceIndex() const
+    {
+        const std::string_view caption = source.value_or(timer::kDefaultSource);
+        if (const auto index = timer::SourceIndex(timer, caption))
+            return *index;
+        throw UsageError{Dashed(timer::kSourceOption) + ": " + InQuotes(caption) + " is not a source of " +
+                         Str(timer::TimerName(timer)) + " (its sources: " + SourceCaptions(timer, false) + ")"};
+    }
+
+    // The calculator's refusals are generation errors; asking it for a source
+    // without a known frequency is a usage error.
+    Reload Calculate(const timer::TimerSource& from) const
+    {
+        if (!from.Computable()) {
+            throw UsageError{Dashed(timer::kWantedOption) + " needs a source with a known frequency; " +
+                             InQuotes(from.caption) + " has none (" + Str(messages::kNotComputable) + ")"};
+        }
+        const TimebaseSettings lastTimebase{.tmb1 = tmb1};
+        const auto result = CalculateReload(from, pll, TimebaseRegisterValue(lastTimebase), wanted.value_or(""),
+                                            kDecimalSeparator);
+        if (const Error* error = std::get_if<Error>(&result))
+            throw GenerationError{error->message};
+        return std::get<Reload>(result);
+    }
+};
+
+OptionDef TimerOption(TimerInputs& in)
+{
+    return SettingOption(timer::kTimer, [&in](int c) {
+        in.timer = static_cast<TimerId>(timer::kTimer.choices[static_cast<std::size_t>(c)].value);
+    });
+}
+
+OptionDef SourceOption(TimerInputs& in, bool forCalculator)
+{
+    OptionDef option{timer::kSourceOption, '\0', kCaptionValue};
+    option.help = [forCalculator] {
+        return forCalculator ? "The clock source by its caption, one with a known frequency. " + SourcesByTimer(true)
+                             : "The clock source by its caption. " + SourcesByTimer(false) + " Default " +
+                                   Str(timer::kDefaultSource) + ".";
+    };
+    option.apply = [&in](std::string_view value) { in.source = value; };
+    option.required = forCalculator;
+    return option;
+}
+
+OptionDef PllOption(TimerInputs& in)
+{
+    return SettingOption(timer::kPll2, [&in](int c) { in.pll = c; });
+}
+
+OptionDef Tmb1Option(TimerInputs& in)
+{
+    OptionDef option = SettingOption(timebase::kTmb1, [&in](int c) { in.tmb1 = c; });
+    option.help = [] {
+        const Setting& tmb1 = timebase::kTmb1;
+        return "The " + Str(tmb1.option.help) + " of the last timebase generation, by index or caption (" +
+               ChoiceList(tmb1) + "): the source " + InQuotes(TimebaseSourceCaption()) +
+               " runs at that frequency. Default " + ChoiceName(tmb1, tmb1.defaultChoice) + ".";
+    };
+    return option;
+}
+
+OptionDef WantedOption(TimerInputs& in, bool forCalculator)
+{
+    OptionDef option{timer::kWantedOption, '\0', kTextValue};
+    option.help = [forCalculator] {
+        const std::string separator = "'" + std::string(1, kDecimalSeparator) + "'";
+        if (forCalculator)
+            return "The wanted frequency in Hz, a decimal number with " + separator + " as the decimal separator.";
+        return "The wanted frequency in Hz (" + separator +
+               " as the decimal separator): its reload value goes into a reload statement. Needs a source with "
+               "a known frequency (not " +
+               Join(UncomputableSources()) + "). Without it there is no reload statement.";
+    };
+    option.apply = [&in](std::string_view value) { in.wanted = value; };
+    option.required = forCalculator;
+    return option;
+}
+
+class ReloadCommand final : public Command {
+public:
+    ReloadCommand() : Command(kReloadCommand)
+    {
+        options_ = {SourceOption(in_, true), WantedOption(in_, true), TimerOption(in_), PllOption(in_),
+                    Tmb1Option(in_)};
+    }
+
+    std::string Summary() const override
+    {
+        return "the timer page's calculator: \"RELOAD ACTUAL\" and a line feed";
+    }
+    std::string Description() const override
+    {
+        return "Computes a timer's reload value for a wanted frequency, as \"初值计算\" does, and prints the reload "
+               "value and the frequency actually reached, separated by one space and followed by one line feed, "
+               "for example \"0xFFD7 99\".";
+    }
+
+    Output Run() override
+    {
+        const Reload reload = in_.Calculate(timer::SourceAt(in_.timer, in_.SourceIndex()));
+        return {FormatRegisterValue(reload.value) + ' ' + std::to_string(reload.actualFrequency) + '\n'};
     }
 
 private:
-    const QCommandLineParser& parser_;
+    TimerInputs in_;
 };
 
-// The reload for `source`; the calculator's refusals are generation errors,
-// asking it for a source without a known frequency is a usage error.
-Reload ReloadFor(const TimerSource& source, int pllIndex, int tmb1, const QString& wanted)
-{
-    if (!source.Computable()) {
-        throw UsageError{QStringLiteral("--freq needs a source with a known frequency; \"%1\" has none (%2)")
-                             .arg(FromUtf8(source.caption), FromUtf8(messages::kNotComputable))};
-    }
-    const auto result = CalculateReload(source, pllIndex, tmb1, wanted.toStdString(), '.');
-    if (const Error* error = std::get_if<Error>(&result))
-        throw GenerationError{error->message};
-    return std::get<Reload>(result);
-}
-
-Output RunClock(const Args& a)
-{
-    ClockSettings s;
-    s.pllIndex = a.Number(QStringLiteral("pll"), 0, 4, 0);
-    s.cpuClockIndex = a.Number(QStringLiteral("cpu"), 0, 7, 3);
-    s.autoWeakOscillation = !a.Flag(QStringLiteral("strong"));
-    // The page enables "睡眠时时钟仍工作" only for "停止（睡眠状态）" and checks it on every CPU clock change.
-    s.sleepOptionOffered = s.cpuClockIndex == kCpuClockSleepIndex;
-    if (a.Flag(QStringLiteral("sleep-stops")) && !s.sleepOptionOffered)
-        throw UsageError{QStringLiteral("--sleep-stops needs --cpu 7 (%1)").arg(FromUtf8(kCpuClockItems[7]))};
-    s.clockRunsInSleep = !a.Flag(QStringLiteral("sleep-stops"));
-    s.pllText = kPllItems[static_cast<std::size_t>(s.pllIndex)];
-    s.cpuClockText = kCpuClockItems[static_cast<std::size_t>(s.cpuClockIndex)];
-
-    StringCodeArea area;
-    GenerateClockCode(s, !a.Flag(QStringLiteral("no-comments")), area);
-    return CodeOutput(area);
-}
-
-Output RunTimebase(const Args& a)
-{
-    TimebaseSettings s;
-    s.tmb2Choice = a.Number(QStringLiteral("tmb2"), 0, 3, 0);
-    s.tmb1Choice = a.Number(QStringLiteral("tmb1"), 0, 3, 0);
-    StringCodeArea area;
-    GenerateTimebaseCode(s, area);
-    return CodeOutput(area);
-}
-
-Output RunReload(const Args& a)
-{
-    const TimerId timer = a.Timer();
-    const int index = Args::SourceIndex(timer, a.Required(QStringLiteral("source")));
-    const QString wanted = a.Required(QStringLiteral("freq"));
-    const int pll = a.Number(QStringLiteral("pll"), 0, 4, 0);
-    const int tmb1 = a.Number(QStringLiteral("tmb1"), 0, 3, 0);
-    const Reload reload = ReloadFor(TimerSources(timer)[static_cast<std::size_t>(index)], pll, tmb1, wanted);
-    return {QByteArray::fromStdString(FormatRegisterValue(reload.value) + ' ' +
-                                      std::to_string(reload.actualFrequency) + '\n')};
-}
-
-Output RunTimer(const Args& a)
-{
-    TimerSettings s;
-    s.timer = a.Timer();
-    s.sourceIndex = Args::SourceIndex(s.timer, a.Value(QStringLiteral("source")).value_or(QStringLiteral("STOP")));
-    const TimerSource& source = TimerSources(s.timer)[static_cast<std::size_t>(s.sourceIndex)];
-    s.sourceText = source.caption;
-    const int pll = a.Number(QStringLiteral("pll"), 0, 4, 0);
-    const int tmb1 = a.Number(QStringLiteral("tmb1"), 0, 3, 0);
-
-    // As if "初值计算" had been pressed: its reload goes into the reload line.
-    // Without --freq there is no reload line at all.
-    s.reloadOffered = false;
-    if (const std::optional<QString> wanted = a.Value(QStringLiteral("freq"))) {
-        const Reload reload = ReloadFor(source, pll, tmb1, *wanted);
-        s.reloadOffered = true;
-        s.reloadText = FormatRegisterValue(reload.value);
-        s.wantedFrequency = wanted->toStdString();
-    }
-    if (const std::optional<QString> pwm = a.Value(QStringLiteral("pwm"))) {
-        s.pwmWanted = true;
-        s.pwmText = pwm->toStdString();
-    }
-
-    StringCodeArea area;
-    if (const std::optional<Error> error = GenerateTimerCode(s, !a.Flag(QStringLiteral("no-comments")), area))
-        throw GenerationError{error->message};
-    return CodeOutput(area);
-}
-
-Output RunAdc(const Args& a)
-{
-    AdcSettings s;
-    s.referenceOutput = a.Flag(QStringLiteral("vref-out"));
-    s.vddReference = a.Flag(QStringLiteral("vdd-ref"));
-    s.micMode = !a.Flag(QStringLiteral("no-mic"));
-    // The page keeps "自动增益控制允许" checked while it is disabled, and the bit still counts.
-    s.autoGain = a.Flag(QStringLiteral("agc"));
-    s.channelIndex = a.Number(QStringLiteral("channel"), 0, 7, 0);
-    s.channelText = kAdcChannelItems[static_cast<std::size_t>(s.channelIndex)];
-    s.triggerIndex = a.Number(QStringLiteral("trigger"), 0, 3, 0);
-    s.triggerText = kLatchItems[static_cast<std::size_t>(s.triggerIndex)];
-    s.current2mA = a.Number(QStringLiteral("current"), 2, 3, 2) == 2;
-    s.da0Index = a.Number(QStringLiteral("da0"), 0, 3, 0);
-    s.da0Text = kLatchItems[static_cast<std::size_t>(s.da0Index)];
-    s.da1Index = a.Number(QStringLiteral("da1"), 0, 3, 0);
-    s.da1Text = kLatchItems[static_cast<std::size_t>(s.da1Index)];
-
-    StringCodeArea area;
-    GenerateAdcCode(s, !a.Flag(QStringLiteral("no-comments")), area);
-    return CodeOutput(area);
-}
-
-QString InterruptCaptions()
-{
-    QStringList captions;
-    for (const InterruptSource& box : kInterruptSources)
-        captions << FromUtf8(box.caption);
-    return captions.join(QStringLiteral(", "));
-}
-
-Output RunInterrupt(const Args& a)
-{
-    InterruptSettings s;
-    for (const QString& list : a.Values(QStringLiteral("enable"))) {
-        for (const QString& caption : list.split(u',', Qt::SkipEmptyParts)) {
-            const auto box = std::find_if(kInterruptSources.begin(), kInterruptSources.end(),
-                                          [&](const InterruptSource& b) {
-                                              return FromUtf8(b.caption).compare(caption, Qt::CaseInsensitive) == 0;
-                                          });
-            if (box == kInterruptSources.end()) {
-                throw UsageError{QStringLiteral("--enable: \"%1\" is not an interrupt (the interrupts: %2)")
-                                     .arg(caption, InterruptCaptions())};
-            }
-            s.enabled[static_cast<std::size_t>(box->bit)] = true;
-        }
-    }
-    StringCodeArea area;
-    GenerateInterruptCode(s, area);
-    return CodeOutput(area);
-}
-
-Output RunHeader(const Args&) { return {HeaderText().gbk, false}; }
-
-struct OptionDef {
-    QString name;
-    QString valueName;  // empty for a flag
-    QString description;
-    bool required = false;
-};
-
-struct Command {
-    QString name;
-    QString summary;  // one line for the command list
-    QString description;
-    std::vector<OptionDef> options;
-    Output (*run)(const Args&);
-
-    // "clock [--pll N] [--cpu N] ...", broken before 80 columns; `indent`
-    // columns stand before it, and as many before every further line.
-    QString Synopsis(int indent) const
+class TimerCommand final : public Command {
+public:
+    TimerCommand() : Command(PageOf(PageId::Timer).command)
     {
-        constexpr qsizetype kWidth = 79;
-        QString text = name;
-        qsizetype column = indent + name.size();
-        for (const OptionDef& o : options) {
-            QString part = QStringLiteral("--") + o.name;
-            if (!o.valueName.isEmpty())
-                part += u' ' + o.valueName;
-            if (!o.required)
-                part = u'[' + part + u']';
-            if (column + 1 + part.size() > kWidth) {
-                text += u'\n' + QString(indent + name.size(), u' ');
-                column = indent + name.size();
-            }
-            text += u' ' + part;
-            column += 1 + part.size();
+        OptionDef pwm{timer::kPwmOption, '\0', kTextValue};
+        pwm.help = [] {
+            return "Set the duty cycle (\"" + Str(timer::kPwmCaption) + "\") to " + Str(kTextValue) +
+                   ", a whole number from 0 to " + std::to_string(timer::kPwmMax) + ".";
+        };
+        pwm.apply = [this](std::string_view value) {
+            record_.pwmWanted = true;
+            record_.pwmText = Str(value);
+        };
+        options_ = {TimerOption(in_), SourceOption(in_, false), PllOption(in_), Tmb1Option(in_),
+                    WantedOption(in_, false), pwm, NoCommentsOption(showComments_)};
+    }
+
+    std::string Summary() const override
+    {
+        return "the timer page: " + Str(Info(Register::T0Ctrl).name) + " or " + Str(Info(Register::T1Ctrl).name) +
+               ", reload and PWM";
+    }
+    std::string Description() const override
+    {
+        return "Writes the statements of the timer page: the control statement, with " +
+               Dashed(timer::kWantedOption) + " the reload statement, with " + Dashed(timer::kPwmOption) +
+               " the PWM statement.";
+    }
+
+    Output Run() override
+    {
+        record_.timer = in_.timer;
+        record_.source = in_.SourceIndex();
+        // As if "初值计算" had been pressed: its reload goes into the reload line.
+        if (in_.wanted) {
+            const Reload reload = in_.Calculate(timer::SourceAt(record_.timer, record_.source));
+            record_.reload = ComputedReload{reload.value, reload.actualFrequency, Str(*in_.wanted)};
         }
-        return text;
+        StringCodeArea area;
+        if (const std::optional<Error> error = GenerateTimerCode(record_, showComments_, area))
+            throw GenerationError{error->message};
+        return CodeOutput(area);
+    }
+
+private:
+    TimerInputs in_;
+    TimerSettings record_;
+    bool showComments_ = true;
+};
+
+// ---- interrupts and the header ----
+
+std::string InterruptCaptions()
+{
+    std::vector<std::string> captions;
+    for (const interrupt::Source& source : interrupt::kSources)
+        captions.push_back(Str(source.caption));
+    return Join(captions);
+}
+
+class InterruptCommand final : public Command {
+public:
+    InterruptCommand() : Command(PageOf(PageId::Interrupt).command)
+    {
+        const std::string_view valueName = "CAPTION[,CAPTION...]";
+        OptionDef enable{interrupt::kEnableOption, '\0', valueName};
+        enable.help = [] {
+            return "Enable the interrupts with these captions; may be repeated. The captions: " + InterruptCaptions() +
+                   ".";
+        };
+        enable.apply = [this](std::string_view list) {
+            while (!list.empty()) {
+                const std::string_view caption = list.substr(0, list.find(','));
+                list.remove_prefix(std::min(list.size(), caption.size() + 1));
+                if (caption.empty())
+                    continue;
+                const auto bit = interrupt::BitOfCaption(caption);
+                if (!bit) {
+                    throw UsageError{Dashed(interrupt::kEnableOption) + ": " + InQuotes(caption) +
+                                     " is not an interrupt (the interrupts: " + InterruptCaptions() + ")"};
+                }
+                record_.enabled[static_cast<std::size_t>(*bit)] = true;
+            }
+        };
+        options_ = {enable};
+    }
+
+    std::string Summary() const override
+    {
+        return "the interrupt page: " + RegisterNames(PageId::Interrupt, ", ") + " and the handler declarations";
+    }
+    std::string Description() const override
+    {
+        return "Writes the " + RegisterNames(PageId::Interrupt, ", ") +
+               " statement and the declarations of the handlers the enabled interrupts need; this text ends with a "
+               "line break.";
+    }
+
+    Output Run() override
+    {
+        StringCodeArea area;
+        GenerateInterruptCode(record_, area);
+        return CodeOutput(area);
+    }
+
+private:
+    InterruptSettings record_;
+};
+
+class HeaderCommand final : public Command {
+public:
+    HeaderCommand() : Command(kHeaderCommand) {}
+
+    std::string Summary() const override { return "the register header reg061.h, in GBK"; }
+    std::string Description() const override
+    {
+        return "Writes the register header reg061.h as Quorvel saves it: GBK bytes, CR LF after every line, with "
+               "or without " +
+               Dashed(kGbkOption) + ".";
+    }
+
+    Output Run() override
+    {
+        try {
+            return {BuiltInHeaderLines().gbk, false};
+        } catch (const std::exception& e) {
+            throw GenerationError{e.what()};
+        }
     }
 };
 
-OptionDef NoComments() { return {QStringLiteral("no-comments"), {}, QStringLiteral("Leave out the comments.")}; }
-
-OptionDef PllOption()
+// Every command, in the order of the help.
+std::vector<std::unique_ptr<Command>> Commands()
 {
-    return {QStringLiteral("pll"), QStringLiteral("N"),
-            QStringLiteral("PLL frequency by index: %1. Default 0.").arg(IndexedItems(kPllItems))};
-}
-
-OptionDef TimerOption() { return {QStringLiteral("timer"), QStringLiteral("T0|T1"), QStringLiteral("The timer. Default T0.")}; }
-
-OptionDef Tmb1Option()
-{
-    return {QStringLiteral("tmb1"), QStringLiteral("N"),
-            QStringLiteral("The TMB1 choice last generated by the timebase command (0 8Hz, 1 16Hz, 2 32Hz, "
-                           "3 64Hz); the source \"Timebase\" runs at that frequency. Default 0.")};
-}
-
-QString LatchItems() { return IndexedItems(kLatchItems); }
-
-const std::vector<Command>& Commands()
-{
-    static const std::vector<Command> commands = {
-        {QStringLiteral("clock"), QStringLiteral("the system clock page: OSC_Unit"),
-         QStringLiteral("Writes the OSC_Unit statement of the system clock page."),
-         {PllOption(),
-          {QStringLiteral("cpu"), QStringLiteral("N"),
-           QStringLiteral("CPU clock by index: %1. Default 3.").arg(IndexedItems(kCpuClockItems))},
-          {QStringLiteral("strong"), {}, QStringLiteral("Clear \"自动弱振模式\": strong oscillation.")},
-          {QStringLiteral("sleep-stops"), {},
-           QStringLiteral("Clear \"睡眠时时钟仍工作\": the clock stops in sleep. Only with --cpu 7, the one CPU "
-                          "clock that offers the choice; otherwise the clock always runs in sleep.")},
-          NoComments()},
-         &RunClock},
-        {QStringLiteral("timebase"), QStringLiteral("the timebase page: Timebase_Ctrl"),
-         QStringLiteral("Writes the Timebase_Ctrl statement of the timebase page."),
-         {{QStringLiteral("tmb2"), QStringLiteral("N"),
-           QStringLiteral("TMB2 choice: 0 128Hz, 1 256Hz, 2 512Hz, 3 1024Hz. Default 0.")},
-          {QStringLiteral("tmb1"), QStringLiteral("N"),
-           QStringLiteral("TMB1 choice: 0 8Hz, 1 16Hz, 2 32Hz, 3 64Hz. Default 0.")}},
-         &RunTimebase},
-        {QStringLiteral("reload"), QStringLiteral("the timer page's calculator: \"RELOAD ACTUAL\" and a line feed"),
-         QStringLiteral("Computes a timer's reload value for a wanted frequency, as \"初值计算\" does, and prints "
-                        "the reload value and the frequency actually reached, separated by one space and "
-                        "followed by one line feed, for example \"0xFFD7 99\"."),
-         {{QStringLiteral("source"), QStringLiteral("CAPTION"),
-           QStringLiteral("The clock source by its caption: one with a known frequency. T0: %1. T1: %2.")
-               .arg(TimerCaptions(TimerId::T0), TimerCaptions(TimerId::T1)),
-           true},
-          {QStringLiteral("freq"), QStringLiteral("TEXT"),
-           QStringLiteral("The wanted frequency in Hz, a decimal number with '.' as the decimal separator."), true},
-          TimerOption(), PllOption(), Tmb1Option()},
-         &RunReload},
-        {QStringLiteral("timer"), QStringLiteral("the timer page: T0_Ctrl or T1_Ctrl, reload and PWM"),
-         QStringLiteral("Writes the statements of the timer page: the control statement, with --freq the reload "
-                        "statement, with --pwm the PWM statement."),
-         {TimerOption(),
-          {QStringLiteral("source"), QStringLiteral("CAPTION"),
-           QStringLiteral("The clock source by its caption. T0: %1. T1: %2. Default STOP.")
-               .arg(TimerCaptions(TimerId::T0), TimerCaptions(TimerId::T1))},
-          PllOption(), Tmb1Option(),
-          {QStringLiteral("freq"), QStringLiteral("TEXT"),
-           QStringLiteral("The wanted frequency in Hz ('.' as the decimal separator): its reload value goes into "
-                          "a reload statement. Needs a source with a known frequency (not EXT1, EXT0, STOP). "
-                          "Without it there is no reload statement.")},
-          {QStringLiteral("pwm"), QStringLiteral("TEXT"),
-           QStringLiteral("Set the duty cycle (\"设置占空比\") to TEXT, a whole number from 0 to 15.")},
-          NoComments()},
-         &RunTimer},
-        {QStringLiteral("adc"), QStringLiteral("the ADC page: AD_Ctrl, ADMUX_Ctrl, DA_Ctrl"),
-         QStringLiteral("Writes the AD_Ctrl, ADMUX_Ctrl and DA_Ctrl statements of the ADC page. Each flag changes "
-                        "one control from its default."),
-         {{QStringLiteral("vref-out"), {}, QStringLiteral("Check \"2V参考电压输出允许\".")},
-          {QStringLiteral("vdd-ref"), {},
-           QStringLiteral("\"使用VDD做参考电压\" instead of \"使用外部VREF做参考电压\".")},
-          {QStringLiteral("no-mic"), {}, QStringLiteral("Clear \"Mic模式使能\".")},
-          {QStringLiteral("agc"), {}, QStringLiteral("Check \"自动增益控制允许\".")},
-          {QStringLiteral("channel"), QStringLiteral("N"),
-           QStringLiteral("ADC channel by index: %1. Default 0.").arg(IndexedItems(kAdcChannelItems))},
-          {QStringLiteral("trigger"), QStringLiteral("N"),
-           QStringLiteral("ADC trigger by index: %1. Default 0.").arg(LatchItems())},
-          {QStringLiteral("current"), QStringLiteral("2|3"),
-           QStringLiteral("DAC maximum current in mA: 2 \"2mA@VDD = 3V\", 3 \"3mA@VDD = 3V\". Default 2.")},
-          {QStringLiteral("da0"), QStringLiteral("N"),
-           QStringLiteral("DA0 latch mode by index: %1. Default 0.").arg(LatchItems())},
-          {QStringLiteral("da1"), QStringLiteral("N"),
-           QStringLiteral("DA1 latch mode by index: %1. Default 0.").arg(LatchItems())},
-          NoComments()},
-         &RunAdc},
-        {QStringLiteral("interrupt"), QStringLiteral("the interrupt page: INT_Ctrl and the handler declarations"),
-         QStringLiteral("Writes the INT_Ctrl statement and the declarations of the handlers the enabled "
-                        "interrupts need; this text ends with a line break."),
-         {{QStringLiteral("enable"), QStringLiteral("CAPTION[,CAPTION...]"),
-           QStringLiteral("Enable the interrupts with these captions; may be repeated. The captions: %1.")
-               .arg(InterruptCaptions())}},
-         &RunInterrupt},
-        {QStringLiteral("header"), QStringLiteral("the register header reg061.h, in GBK"),
-         QStringLiteral("Writes the register header reg061.h as Quorvel saves it: GBK bytes, CR LF after every "
-                        "line, with or without --gbk."),
-         {},
-         &RunHeader},
-    };
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<ClockCommand>());
+    commands.push_back(std::make_unique<PageCommand<TimebaseSettings, kTimebaseFields.size()>>(
+        PageId::Timebase, kTimebaseFields, false, "the timebase page"));
+    commands.push_back(std::make_unique<ReloadCommand>());
+    commands.push_back(std::make_unique<TimerCommand>());
+    commands.push_back(std::make_unique<PageCommand<AdcSettings, kAdcFields.size()>>(
+        PageId::Adc, kAdcFields, true, "the ADC page", "Each flag changes one control from its default."));
+    commands.push_back(std::make_unique<InterruptCommand>());
+    commands.push_back(std::make_unique<HeaderCommand>());
     return commands;
 }
 
-const Command* FindCommand(const QString& name)
-{
-    for (const Command& command : Commands()) {
-        if (command.name == name)
-            return &command;
-    }
-    return nullptr;
-}
+// ---- help -------------------------------------------------------------------
 
-QCommandLineOption HelpOption()
+std::string MainHelp(std::span<const OptionDef> mainOptions)
 {
-    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-}
-
-QCommandLineOption GbkOption()
-{
-    return QCommandLineOption(QStringLiteral("gbk"),
-                              QStringLiteral("Write standard output in GBK instead of UTF-8."));
-}
-
-// The "Options:" part of Qt's help text, whose first line we write ourselves.
-QString OptionsHelp(const QCommandLineParser& parser)
-{
-    const QString text = parser.helpText();
-    const qsizetype at = text.indexOf(QStringLiteral("\nOptions:\n"));
-    return at < 0 ? text : text.mid(at + 1);
-}
-
-QString MainHelp(const QCommandLineParser& parser)
-{
-    QString text = QStringLiteral("Usage: %1 [--gbk] COMMAND [options]\n"
-                                  "       %1 --help | --version\n\n"
-                                  "Writes the register code of one Quorvel page exactly as Quorvel's code\n"
-                                  "area holds it: CR LF line breaks and no break after the last line (only\n"
-                                  "the interrupt page ends with one). UTF-8, or GBK with --gbk.\n\n"
-                                  "Commands:\n")
-                       .arg(QLatin1StringView(kProgram));
-    for (const Command& command : Commands())
-        text += QStringLiteral("  %1\n      %2\n").arg(command.Synopsis(2), command.summary);
-    text += u'\n' + OptionsHelp(parser);
-    text += QStringLiteral("\n\"%1 COMMAND --help\" describes the options of one command.\n\n"
-                           "Exit status: 0 done; 1 the generation failed (its message on standard error,\n"
-                           "nothing on standard output); 2 bad options.\n")
-                .arg(QLatin1StringView(kProgram));
+    const std::string program = Str(kProgram);
+    std::string text = "Usage: " + program + " [" + Dashed(kGbkOption) + "] COMMAND [options]\n       " + program +
+                       ' ' + Dashed(kHelpOption) + " | " + Dashed(kVersionOption) + "\n\n";
+    text += Wrapped("Writes the register code of one Quorvel page exactly as Quorvel's code area holds it: CR LF "
+                    "line breaks and no break after the last line (only the interrupt page ends with one). UTF-8, "
+                    "or GBK with " +
+                        Dashed(kGbkOption) +
+                        ". An option that picks an item of a list takes the item's index or its caption.",
+                    0, 0);
+    text += "\n\nCommands:\n";
+    for (const auto& command : Commands())
+        text += "  " + Synopsis(command->Name(), command->Options(), 2) + "\n      " + command->Summary() + '\n';
+    text += '\n' + OptionsTable(mainOptions);
+    text += "\n\"" + program + " COMMAND " + Dashed(kHelpOption) +
+            "\" describes the options of one command.\n\n"
+            "Exit status: 0 done; 1 the generation failed (its message on standard error,\n"
+            "nothing on standard output); 2 bad options.\n";
     return text;
 }
 
-// Breaks `text` between words before 80 columns.
-QString Wrapped(const QString& text)
+std::string CommandHelp(const Command& command, std::span<const OptionDef> options)
 {
-    constexpr qsizetype kWidth = 79;
-    QString result;
-    qsizetype column = 0;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (column > 0 && column + 1 + word.size() > kWidth) {
-            result += u'\n';
-            column = 0;
-        } else if (column > 0) {
-            result += u' ';
-            ++column;
-        }
-        result += word;
-        column += word.size();
-    }
-    return result;
+    const std::string usage = "Usage: " + Str(kProgram) + ' ';
+    return usage + Synopsis(command.Name(), command.Options(), Columns(usage)) + "\n\n" +
+           Wrapped(command.Description(), 0, 0) + "\n\n" + OptionsTable(options);
 }
 
-QString CommandHelp(const Command& command, const QCommandLineParser& parser)
-{
-    return QStringLiteral("Usage: %1 %2\n\n%3\n\n%4")
-        .arg(QLatin1StringView(kProgram), command.Synopsis(19), Wrapped(command.description),
-             OptionsHelp(parser));
-}
+// ---- a run ------------------------------------------------------------------
 
 struct Outcome {
     Output output;
     bool gbk = false;
 };
 
-Outcome Run(const QStringList& args)
+Outcome RunCommand(Command& command, std::span<const std::string> args, bool gbk, bool help)
 {
-    const QString program = QLatin1StringView(kProgram);
+    std::vector<OptionDef> options(command.Options().begin(), command.Options().end());
+    options.push_back(GbkOption());
+    options.push_back(HelpOption());
+    const OptionDef& gbkOption = options[options.size() - 2];
+    const OptionDef& helpOption = options.back();
 
-    QCommandLineParser main;
-    main.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help = HelpOption();
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version."));
-    const QCommandLineOption gbk = GbkOption();
-    main.addOptions({help, version, gbk});
-    if (!main.parse(QStringList{program} + args)) {
-        QString message = main.errorText();
-        if (!main.unknownOptionNames().isEmpty())
-            message += QStringLiteral(" Only --gbk, --help and --version stand before the command.");
-        throw UsageError{message};
-    }
-
-    QStringList rest = main.positionalArguments();
-    if (main.isSet(version))
-        return {{QByteArray(kVersionLine)}, main.isSet(gbk)};
-    if (rest.isEmpty()) {
-        if (main.isSet(help))
-            return {{MainHelp(main).toUtf8()}, main.isSet(gbk)};
-        throw UsageError{QStringLiteral("no command given")};
-    }
-
-    const QString name = rest.takeFirst();
-    const Command* command = FindCommand(name);
-    if (!command)
-        throw UsageError{QStringLiteral("unknown command \"%1\"").arg(name)};
-
-    QCommandLineParser sub;
-    for (const OptionDef& o : command->options) {
-        sub.addOption(o.valueName.isEmpty() ? QCommandLineOption(o.name, o.description)
-                                            : QCommandLineOption(o.name, o.description, o.valueName));
-    }
-    sub.addOption(gbk);
-    sub.addOption(help);
-    if (!sub.parse(QStringList{program + u' ' + name} + rest))
-        throw UsageError{sub.errorText(), name};
-
-    const bool toGbk = main.isSet(gbk) || sub.isSet(gbk);
-    if (main.isSet(help) || sub.isSet(help))
-        return {{CommandHelp(*command, sub).toUtf8()}, toGbk};
-    if (!sub.positionalArguments().isEmpty())
-        throw UsageError{QStringLiteral("unexpected argument \"%1\"").arg(sub.positionalArguments().first()), name};
-
-    try {
-        return {command->run(Args(sub)), toGbk};
-    } catch (UsageError& e) {
-        e.command = name;
-        throw;
-    }
+    const ParsedLine line = ParseLine(args, options, false);
+    const bool toGbk = gbk || line.Has(gbkOption);
+    if (help || line.Has(helpOption))
+        return {{CommandHelp(command, options)}, toGbk};
+    if (!line.positionals.empty())
+        throw UsageError{"unexpected argument " + InQuotes(line.positionals.front())};
+    ApplyOptions(line, options);
+    return {command.Run(), toGbk};
 }
 
-QByteArray Encode(const Outcome& outcome)
+Outcome Run(const std::vector<std::string>& args)
+{
+    const std::array<OptionDef, 3> mainOptions = {HelpOption(), VersionOption(), GbkOption()};
+    const auto& [helpOption, versionOption, gbkOption] = mainOptions;
+    ParsedLine before;  // what stands before the command, and the command
+    try {
+        before = ParseLine(args, mainOptions, true);
+    } catch (UsageError& e) {
+        if (e.unknownOption)
+            e.message += " Only " + Dashed(gbkOption.name) + ", " + Dashed(helpOption.name) + " and " +
+                         Dashed(versionOption.name) + " stand before the command.";
+        throw;
+    }
+    const bool gbk = before.Has(gbkOption);
+    if (before.Has(versionOption))
+        return {{Str(kProductLine) + '\n'}, gbk};
+    if (before.positionals.empty()) {
+        if (before.Has(helpOption))
+            return {{MainHelp(mainOptions)}, gbk};
+        throw UsageError{"no command given"};
+    }
+
+    const std::string_view name = before.positionals.front();
+    for (auto& command : Commands()) {
+        if (command->Name() != name)
+            continue;
+        try {
+            return RunCommand(*command, std::span(args).subspan(before.end), gbk, before.Has(helpOption));
+        } catch (const UsageError& e) {
+            throw CommandUsageError{command->Name(), e.message};
+        }
+    }
+    throw UsageError{"unknown command " + InQuotes(name)};
+}
+
+std::string Encode(Outcome outcome)
 {
     if (!outcome.gbk || !outcome.output.utf8Text)
-        return outcome.output.bytes;
-    QStringEncoder encoder("GBK");
-    if (!encoder.isValid())
-        throw GenerationError{"GBK is not available in this build of Qt"};
-    QByteArray bytes = encoder(QString::fromUtf8(outcome.output.bytes));
-    if (encoder.hasError())
-        throw GenerationError{"the output holds characters that GBK cannot encode"};
-    return bytes;
+        return std::move(outcome.output.bytes);
+    auto gbk = Utf8ToGbk(outcome.output.bytes);
+    if (const GbkError* error = std::get_if<GbkError>(&gbk)) {
+        throw GenerationError{*error == GbkError::NoConverter ? "the C library offers no GBK conversion"
+                                                               : "the output holds characters that GBK cannot encode"};
+    }
+    return std::move(std::get<std::string>(gbk));
+}
+
+std::string UsageMessage(std::string_view command, std::string_view message)
+{
+    std::string program = Str(kProgram);
+    if (!command.empty())
+        program += ' ' + Str(command);
+    return program + ": " + Printable(message) + "\nTry \"" + program + ' ' + Dashed(kHelpOption) + "\".\n";
 }
 
 }  // namespace
 
-int RunDriver(const QStringList& args, QByteArray& out, QByteArray& err)
+int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
     out.clear();
     err.clear();
@@ -571,15 +693,18 @@ int RunDriver(const QStringList& args, QByteArray& out, QByteArray& err)
         out = Encode(Run(args));
         return kExitSuccess;
     } catch (const UsageError& e) {
-        QString program = QLatin1StringView(kProgram);
-        if (!e.command.isEmpty())
-            program += u' ' + e.command;
-        err = QStringLiteral("%1: %2\nTry \"%1 --help\".\n").arg(program, e.message).toUtf8();
+        err = UsageMessage({}, e.message);
+        return kExitUsage;
+    } catch (const CommandUsageError& e) {
+        err = UsageMessage(e.command, e.message);
         return kExitUsage;
     } catch (const GenerationError& e) {
-        err = QByteArray(kProgram) + ": " + QByteArray::fromStdString(e.message) + '\n';
-        return kExitGenerationFailed;
+        err = Str(kProgram) + ": " + Printable(e.message) + '\n';
+    } catch (const std::exception& e) {
+        err = Str(kProgram) + ": " + Printable(e.what()) + '\n';
     }
+    out.clear();
+    return kExitGenerationFailed;
 }
 
 }  // namespace quorvel::cli

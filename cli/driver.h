@@ -1,8 +1,8 @@
 // quorvel-gen: the page generators on the command line.
 #pragma once
 
-#include <QByteArray>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace quorvel::cli {
 
@@ -14,8 +14,8 @@ enum ExitCode : int {
 
 // Runs one quorvel-gen command. `args` are the arguments after the program
 // name. The bytes for standard output are put into `out`, those for standard
-// error into `err`; `out` stays empty unless the result is kExitSuccess, so a
-// caller never shows part of a result.
-int RunDriver(const QStringList& args, QByteArray& out, QByteArray& err);
+// error (always UTF-8) into `err`; `out` stays empty unless the result is
+// kExitSuccess, so a caller never shows part of a result.
+int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace quorvel::cli

@@ -1,16 +1,15 @@
-#include <QCoreApplication>
-
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/driver.h"
 
 namespace {
 
 // Raw bytes: GBK output and CR LF breaks must reach the file unchanged.
-bool WriteAll(std::FILE* stream, const QByteArray& bytes)
+bool WriteAll(std::FILE* stream, const std::string& bytes)
 {
-    if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream) !=
-                                static_cast<std::size_t>(bytes.size()))
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
         return false;
     return std::fflush(stream) == 0;
 }
@@ -19,12 +18,10 @@ bool WriteAll(std::FILE* stream, const QByteArray& bytes)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quorvel-gen"));
-
-    QByteArray out;
-    QByteArray err;
-    int code = quorvel::cli::RunDriver(QCoreApplication::arguments().mid(1), out, err);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string out;
+    std::string err;
+    int code = quorvel::cli::RunDriver(args, out, err);
     if (!WriteAll(stdout, out)) {
         // A full disk or a closed pipe: the result did not arrive, so it is no success.
         err += "quorvel-gen: cannot write the output\n";

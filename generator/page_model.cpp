@@ -1,5 +1,6 @@
 #include "generator/page_model.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -130,9 +131,15 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 
 std::optional<int> ChoiceNamed(const Setting& setting, std::string_view text)
 {
+    // "03" has always named item 3: numbers are compared without their leading zeros.
+    std::string_view number = text;
+    if (!number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        while (number.size() > 1 && number.front() == '0')
+            number.remove_prefix(1);
+    }
     for (int c = 0; c < setting.ChoiceCount(); ++c) {
         const Choice& choice = setting.choices[static_cast<std::size_t>(c)];
-        if (choice.token.empty() ? text == std::to_string(c) : text == choice.token)
+        if (choice.token.empty() ? number == std::to_string(c) : number == choice.token)
             return c;
     }
     for (int c = 0; c < setting.ChoiceCount(); ++c) {

@@ -180,7 +180,9 @@ enum class TimerId { T0, T1 };
 
 namespace timer {
 
-inline constexpr std::array<Choice, 2> kTimerChoices = {{{"T0", 0, "RadioButton1"}, {"T1", 1, "RadioButton2"}}};
+// Named on the command line by caption only, never by index.
+inline constexpr std::array<Choice, 2> kTimerChoices = {{
+    {"T0", 0, "RadioButton1", "T0"}, {"T1", 1, "RadioButton2", "T1"}}};
 // Which timer the page sets up; it picks the registers, it is no field of one.
 inline constexpr Setting kTimer{
     "GroupBox2", ControlKind::RadioGroup, "选择定时器", {}, kTimerChoices, 0,
@@ -389,7 +391,8 @@ std::span<const Register> PageRegisters(PageId page);
 // on the command line and in code read back.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-// The choice of `setting` that `text` names: its token (or index) or its caption.
+// The choice of `setting` that `text` names: its token (or index; leading
+// zeros allowed) or its caption.
 std::optional<int> ChoiceNamed(const Setting& setting, std::string_view text);
 
 }  // namespace quorvel

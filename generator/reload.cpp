@@ -104,16 +104,22 @@ std::variant<double, Error> ParseWantedFrequency(std::string_view text, char dec
 std::variant<std::int32_t, Error> ParseDecimalInteger(std::string_view text)
 {
     std::string_view body = TrimBlanks(text);
-    if (!body.empty() && body.front() == '+')
+    // One sign at most, then digits only: from_chars would take the "-7" of "+-7".
+    const bool negative = !body.empty() && body.front() == '-';
+    if (!body.empty() && (body.front() == '+' || negative))
         body.remove_prefix(1);
-    if (body.empty() || body.front() == '+' ||
-        !(IsDigit(body.front()) || (body.front() == '-' && body.size() > 1)))
+    if (body.empty() || !std::all_of(body.begin(), body.end(), IsDigit))
         return NotIntegerError(text);
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, 10);
-    if (ec != std::errc() || end != body.data() + body.size())
+    std::int64_t magnitude = 0;
+    for (const char c : body) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return NotIntegerError(text);
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max())
         return NotIntegerError(text);
-    return value;
+    return static_cast<std::int32_t>(value);
 }
 
 std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view wantedText,

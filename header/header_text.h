@@ -1,4 +1,5 @@
-// The built-in text of reg061.h.
+// The built-in text of reg061.h as the window holds it, made from the
+// standard-C++ core in header_lines.h.
 #pragma once
 
 #include <QByteArray>

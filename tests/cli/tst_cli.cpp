@@ -1,292 +1,456 @@
 // quorvel-gen end to end (the real executable, its bytes and exit codes) and
-// its option mapping through RunDriver.
-#include <QProcess>
-#include <QtTest>
+// its option mapping through RunDriver; its help and manual page against the
+// page model.
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/driver.h"
 #include "generator/errors.h"
-#include "header/header_text.h"
+#include "generator/page_model.h"
+#include "header/header_lines.h"
+#include "tests/cli/run_program.h"
+#include "tests/support/rows.h"
 
+namespace quorvel {
 namespace {
 
-struct Result {
-    int code = -1;  // -1: the program did not exit normally
-    QByteArray out;
-    QByteArray err;
+using test::RowName;
+using test::RunProgram;
+using Args = std::vector<std::string>;
+
+test::ProgramResult RunGen(const Args& args) { return RunProgram(QUORVEL_GEN_PATH, args); }
+
+std::string Str(std::string_view text) { return std::string(text); }
+
+// ---- what comes out ---------------------------------------------------------
+
+struct OutputRow {
+    const char* name;
+    Args args;
+    std::string expected;
+    friend void PrintTo(const OutputRow& row, std::ostream* os) { *os << row.name; }
 };
 
-Result RunProgram(const QStringList& args)
+class Output : public testing::TestWithParam<OutputRow> {};
+
+TEST_P(Output, ExactBytesOnStdoutAndNothingElse)
 {
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_GEN_PATH), args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    ASSERT_FALSE(GetParam().expected.empty());  // the header text included
+    const test::ProgramResult result = RunGen(GetParam().args);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, GetParam().expected);
 }
 
-QByteArray Bytes(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+// 时钟为 = CA B1 D6 D3 CE AA, 自动弱振 = D7 D4 B6 AF C8 F5 D5 F1 in GBK.
+const std::string kGbkClock =
+    "OSC_Unit = 0x13;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD6\xD3\xCE\xAA:Fosc/8;"
+    "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1";
+const std::string kAdcDefaults =
+    "AD_Ctrl = 0x1F9;\t//\r\nADMUX_Ctrl = 0x0;\t//ADC通道选择为MIC\r\n"
+    "DA_Ctrl = 0x0;\t//ADC触发方式为直接锁存;DA0触发方式为直接锁存;DA1触发方式为直接锁存";
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Output,
+    testing::Values(
+        OutputRow{"clock defaults", {"clock"}, "OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振"},
+        OutputRow{"clock as in the README", {"clock", "--pll", "1", "--cpu", "0"},
+                  "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振"},
+        OutputRow{"clock by captions", {"clock", "--pll", "20.48MHz", "--cpu", "fosc"},
+                  "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振"},
+        OutputRow{"clock sleeping CPU, clock stops in sleep, strong, 49.152MHz",
+                  {"clock", "--pll", "4", "--cpu", "7", "--strong", "--sleep-stops"},
+                  "OSC_Unit = 0x8F;\t//PLL时钟为:49.152MHz;CPU时钟为:停止（睡眠状态）;强振;睡眠时时钟停止"},
+        OutputRow{"clock sleeping CPU by its Chinese caption", {"clock", "--cpu", "停止（睡眠状态）", "--no-comments"},
+                  "OSC_Unit = 0x17;"},
+        OutputRow{"clock with --opt=value and a leading zero", {"clock", "--pll=2", "--cpu=01", "--no-comments"},
+                  "OSC_Unit = 0x51;"},
+        OutputRow{"the last of a repeated option counts", {"clock", "--pll", "1", "--pll", "2", "--no-comments"},
+                  "OSC_Unit = 0x53;"},
+        OutputRow{"-- ends the options before the command", {"--", "clock", "--no-comments"}, "OSC_Unit = 0x13;"},
+        OutputRow{"timebase 1024Hz and 64Hz", {"timebase", "--tmb2", "3", "--tmb1", "3"}, "Timebase_Ctrl = 0xF;"},
+        OutputRow{"timebase by captions", {"timebase", "--tmb2", "1024Hz", "--tmb1", "64hz"}, "Timebase_Ctrl = 0xF;"},
+        OutputRow{"reload 4096Hz wanted 100", {"reload", "--source", "4096Hz", "--freq", "100"}, "0xFFD7 99\n"},
+        OutputRow{"reload Fosc/2 wanted 1228.8 rounds as a double", {"reload", "--source", "Fosc/2", "--freq", "1228.8"},
+                  "0xD8EF 1228\n"},
+        OutputRow{"reload Timebase at the stored 64Hz", {"reload", "--source", "Timebase", "--freq", "1", "--tmb1", "3"},
+                  "0xFFC0 1\n"},
+        OutputRow{"reload Timebase with the stored TMB1 by caption",
+                  {"reload", "--source", "timebase", "--freq=1", "--tmb1", "64Hz"}, "0xFFC0 1\n"},
+        OutputRow{"reload T1 Fosc/256 at 40.96MHz",
+                  {"reload", "--timer", "T1", "--source", "Fosc/256", "--pll", "3", "--freq", "1000"}, "0xFF60 1000\n"},
+        OutputRow{"reload PLL by caption", {"reload", "--source", "Fosc/2", "--pll", "40.96MHz", "--freq", "1000"},
+                  "0xB000 1000\n"},
+        OutputRow{"timer default source STOP, no reload line", {"timer"}, "T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP"},
+        OutputRow{"timer computable source without --freq, no reload line", {"timer", "--source", "Fosc/2"},
+                  "T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"},
+        OutputRow{"timer with reload and PWM", {"timer", "--source", "4096Hz", "--freq", "100", "--pwm", "07"},
+                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nPWM0 = 7;"},
+        OutputRow{"timer T1 without comments",
+                  {"timer", "--timer", "T1", "--source", "32768Hz", "--freq", "1", "--pwm", "15", "--no-comments"},
+                  "T1_Ctrl = 0x2;\r\nT1 = 0x8000;\r\nPWM1 = 15;"},
+        OutputRow{"timer t1 and the source without case", {"timer", "--timer", "t1", "--source", "fosc/2"},
+                  "T1_Ctrl = 0x0;\t//定时器选择时钟源为：Fosc/2"},
+        OutputRow{"timer Timebase source from the stored TMB1",
+                  {"timer", "--source", "Timebase", "--tmb1", "2", "--freq", "1", "--no-comments"},
+                  "T0_Ctrl = 0x1D;\r\nT0 = 0xFFE0;"},
+        OutputRow{"adc defaults", {"adc"}, kAdcDefaults},
+        OutputRow{"adc every control changed",
+                  {"adc", "--vref-out", "--vdd-ref", "--no-mic", "--agc", "--current", "3", "--channel", "7", "--trigger",
+                   "3", "--da0", "2", "--da1", "1"},
+                  "AD_Ctrl = 0x3F;\t//\r\nADMUX_Ctrl = 0x7;\t//ADC通道选择为Line6 (IOA6)\r\n"
+                  "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存"},
+        OutputRow{"adc lists and the current by captions",
+                  {"adc", "--current", "3mA@VDD = 3V", "--channel", "line6 (ioa6)", "--trigger", "T0或T1锁存", "--da0",
+                   "通过T1锁存", "--da1", "通过T0锁存"},
+                  "AD_Ctrl = 0x1B9;\t//\r\nADMUX_Ctrl = 0x7;\t//ADC通道选择为Line6 (IOA6)\r\n"
+                  "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存"},
+        OutputRow{"interrupt FIQ_T0 and FIQ_T1 share one handler", {"interrupt", "--enable", "FIQ_T0,FIQ_T1"},
+                  "INT_Ctrl = 0x2800;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
+        OutputRow{"interrupt repeated --enable", {"interrupt", "--enable", "IRQ3_KEY", "--enable", "IRQ6_TMB2"},
+                  "INT_Ctrl = 0x81;\r\n\r\n\r\nvoid IRQ3(void) __attribute__ ((ISR));\r\n \r\n"
+                  "void IRQ6(void) __attribute__ ((ISR));\r\n \r\n"},
+        OutputRow{"interrupt empty list items skipped", {"interrupt", "--enable", ",,fiq_t0,"},
+                  "INT_Ctrl = 0x2000;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
+        OutputRow{"interrupt nothing enabled", {"interrupt"}, "INT_Ctrl = 0x0;\r\n\r\n\r\n"},
+        OutputRow{"clock in GBK, --gbk before the command", {"--gbk", "clock"}, kGbkClock},
+        OutputRow{"clock in GBK, --gbk after the command", {"clock", "--gbk"}, kGbkClock},
+        OutputRow{"sleeping CPU in GBK: fullwidth parentheses", {"--gbk", "clock", "--cpu", "7"},
+                  "OSC_Unit = 0x17;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD6\xD3\xCE\xAA:"
+                  "\xCD\xA3\xD6\xB9\xA3\xA8\xCB\xAF\xC3\xDF\xD7\xB4\xCC\xAC\xA3\xA9;"
+                  "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1;\xCB\xAF\xC3\xDF\xCA\xB1\xCA\xB1\xD6\xD3\xC8\xD4\xB9\xA4\xD7\xF7"},
+        OutputRow{"header as saved", {"header"}, BuiltInHeaderLines().gbk},
+        OutputRow{"header unchanged by --gbk", {"--gbk", "header"}, BuiltInHeaderLines().gbk},
+        OutputRow{"version", {"--version"}, "Quorvel v1.7\n"},
+        OutputRow{"version, short", {"-v"}, "Quorvel v1.7\n"},
+        OutputRow{"version wins over a command", {"--version", "clock"}, "Quorvel v1.7\n"},
+        OutputRow{"short flags compacted", {"-hv"}, "Quorvel v1.7\n"}),
+    RowName{});
 
-class TestCli : public QObject {
-    Q_OBJECT
-private slots:
-    void output_data();
-    void output();
-    void failures_data();
-    void failures();
-    void optionReachesItsControl_data();
-    void optionReachesItsControl();
-    void helpListsEveryOption_data();
-    void helpListsEveryOption();
+// ---- what is refused --------------------------------------------------------
+
+struct FailureRow {
+    const char* name;
+    Args args;
+    int code;
+    std::string message;  // a part of what stands on stderr
+    friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 };
 
-void TestCli::output_data()
+class Failure : public testing::TestWithParam<FailureRow> {};
+
+TEST_P(Failure, MessageOnStderrAndNothingOnStdout)
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::addRow("clock defaults") << QStringList{"clock"}
-                                    << QByteArray("OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振");
-    QTest::addRow("clock sleeping CPU, clock stops in sleep, strong, 49.152MHz")
-        << QStringList{"clock", "--pll", "4", "--cpu", "7", "--strong", "--sleep-stops"}
-        << QByteArray("OSC_Unit = 0x8F;\t//PLL时钟为:49.152MHz;CPU时钟为:停止（睡眠状态）;强振;睡眠时时钟停止");
-    QTest::addRow("clock sleeping CPU keeps the clock running by default")
-        << QStringList{"clock", "--cpu", "7", "--no-comments"} << QByteArray("OSC_Unit = 0x17;");
-    QTest::addRow("timebase 1024Hz and 64Hz")
-        << QStringList{"timebase", "--tmb2", "3", "--tmb1", "3"} << QByteArray("Timebase_Ctrl = 0xF;");
-
-    QTest::addRow("reload 4096Hz wanted 100")
-        << QStringList{"reload", "--source", "4096Hz", "--freq", "100"} << QByteArray("0xFFD7 99\n");
-    QTest::addRow("reload Fosc/2 wanted 1228.8 rounds as a double")
-        << QStringList{"reload", "--source", "Fosc/2", "--freq", "1228.8"} << QByteArray("0xD8EF 1228\n");
-    QTest::addRow("reload Timebase at the stored 64Hz")
-        << QStringList{"reload", "--source", "Timebase", "--freq", "1", "--tmb1", "3"} << QByteArray("0xFFC0 1\n");
-    QTest::addRow("reload T1 Fosc/256 at 40.96MHz")
-        << QStringList{"reload", "--timer", "T1", "--source", "Fosc/256", "--pll", "3", "--freq", "1000"}
-        << QByteArray("0xFF60 1000\n");
-
-    QTest::addRow("timer default source STOP, no reload line")
-        << QStringList{"timer"} << QByteArray("T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP");
-    QTest::addRow("timer with reload and PWM")
-        << QStringList{"timer", "--source", "4096Hz", "--freq", "100", "--pwm", "07"}
-        << QByteArray("T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nPWM0 = 7;");
-    QTest::addRow("timer T1 without comments")
-        << QStringList{"timer", "--timer", "T1", "--source", "32768Hz", "--freq", "1", "--pwm", "15", "--no-comments"}
-        << QByteArray("T1_Ctrl = 0x2;\r\nT1 = 0x8000;\r\nPWM1 = 15;");
-
-    QTest::addRow("adc defaults") << QStringList{"adc"}
-                                  << QByteArray("AD_Ctrl = 0x1F9;\t//\r\nADMUX_Ctrl = 0x0;\t//ADC通道选择为MIC\r\n"
-                                                "DA_Ctrl = 0x0;\t//ADC触发方式为直接锁存;DA0触发方式为直接锁存;"
-                                                "DA1触发方式为直接锁存");
-    QTest::addRow("adc every control changed")
-        << QStringList{"adc", "--vref-out", "--vdd-ref", "--no-mic", "--agc", "--current", "3", "--channel", "7",
-                       "--trigger", "3", "--da0", "2", "--da1", "1"}
-        << QByteArray("AD_Ctrl = 0x3F;\t//\r\nADMUX_Ctrl = 0x7;\t//ADC通道选择为Line6 (IOA6)\r\n"
-                      "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存");
-
-    QTest::addRow("interrupt FIQ_T0 and FIQ_T1 share one handler")
-        << QStringList{"interrupt", "--enable", "FIQ_T0,FIQ_T1"}
-        << QByteArray("INT_Ctrl = 0x2800;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n");
-    QTest::addRow("interrupt repeated --enable")
-        << QStringList{"interrupt", "--enable", "IRQ3_KEY", "--enable", "IRQ6_TMB2"}
-        << QByteArray("INT_Ctrl = 0x81;\r\n\r\n\r\nvoid IRQ3(void) __attribute__ ((ISR));\r\n \r\n"
-                      "void IRQ6(void) __attribute__ ((ISR));\r\n \r\n");
-    QTest::addRow("interrupt nothing enabled") << QStringList{"interrupt"} << QByteArray("INT_Ctrl = 0x0;\r\n\r\n\r\n");
-
-    // 时钟为 = CA B1 D6 D3 CE AA, 自动弱振 = D7 D4 B6 AF C8 F5 D5 F1 in GBK.
-    const QByteArray gbkClock = "OSC_Unit = 0x13;\t//PLL" + QByteArray::fromHex("cab1d6d3ceaa") + ":24.576MHz;CPU" +
-                                QByteArray::fromHex("cab1d6d3ceaa") + ":Fosc/8;" +
-                                QByteArray::fromHex("d7d4b6afc8f5d5f1");
-    QTest::addRow("clock in GBK, --gbk before the command") << QStringList{"--gbk", "clock"} << gbkClock;
-    QTest::addRow("clock in GBK, --gbk after the command") << QStringList{"clock", "--gbk"} << gbkClock;
-    QTest::addRow("header as saved") << QStringList{"header"} << quorvel::HeaderText().gbk;
-    QTest::addRow("header unchanged by --gbk") << QStringList{"--gbk", "header"} << quorvel::HeaderText().gbk;
-
-    QTest::addRow("version") << QStringList{"--version"} << QByteArray("Quorvel v1.7\n");
+    const test::ProgramResult result = RunGen(GetParam().args);
+    EXPECT_EQ(result.code, GetParam().code);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    if (GetParam().code == cli::kExitUsage) {
+        EXPECT_NE(result.err.find("\nTry \"quorvel-gen"), std::string::npos) << result.err;
+    }
+    // Whatever was typed, the message holds no control character but its line ends.
+    for (const char c : result.err) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << "raw byte " << int(byte) << " in " << result.err;
+    }
 }
 
-void TestCli::output()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, expected);
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Failure,
+    testing::Values(
+        FailureRow{"wanted frequency not a number", {"timer", "--source", "4096Hz", "--freq", "abc"}, 1,
+                   "quorvel-gen: “abc”不是有效的浮点数\n"},
+        FailureRow{"wanted frequency too low", {"timer", "--source", "4096Hz", "--freq", "0.05"}, 1,
+                   Str(messages::kTooLow)},
+        FailureRow{"wanted frequency zero", {"reload", "--source", "4096Hz", "--freq", "0"}, 1,
+                   Str(messages::kDivisionByZero)},
+        FailureRow{"wanted frequency negative", {"reload", "--source", "4096Hz", "--freq", "-5"}, 1,
+                   Str(messages::kNegativeFrequency)},
+        FailureRow{"wanted frequency with a decimal comma", {"reload", "--source", "4096Hz", "--freq", "1,5"}, 1,
+                   "“1,5”不是有效的浮点数"},
+        FailureRow{"PWM above 15", {"timer", "--pwm", "16"}, 1, Str(messages::kPwmRange)},
+        FailureRow{"PWM not a number", {"timer", "--pwm", "x"}, 1, "“x”不是有效的整数"},
+        FailureRow{"PWM with a sign after a sign", {"timer", "--pwm", "+-7"}, 1, "“+-7”不是有效的整数"},
+        // The generator has written two lines before it meets the PWM text: none may come out.
+        FailureRow{"PWM out of range after the reload line",
+                   {"timer", "--source", "4096Hz", "--freq", "100", "--pwm", "-1"}, 1, Str(messages::kPwmRange)},
 
-    QVERIFY(!expected.isEmpty());  // the header text included
-    const Result result = RunProgram(args);
-    QCOMPARE(result.err, QByteArray());
-    QCOMPARE(result.code, 0);
-    QCOMPARE(result.out, expected);
+        FailureRow{"no command", {}, 2, "quorvel-gen: no command given\nTry \"quorvel-gen --help\".\n"},
+        FailureRow{"unknown command", {"clocks"}, 2, "unknown command \"clocks\""},
+        FailureRow{"unknown option", {"clock", "--fast"}, 2,
+                   "quorvel-gen clock: Unknown option 'fast'.\nTry \"quorvel-gen clock --help\".\n"},
+        FailureRow{"option of another command", {"timebase", "--no-comments"}, 2, "'no-comments'"},
+        FailureRow{"command option before the command", {"--pll", "1", "clock"}, 2,
+                   "Unknown option 'pll'. Only --gbk, --help and --version stand before the command."},
+        FailureRow{"version after the command", {"clock", "--version"}, 2, "'version'"},
+        FailureRow{"stray argument", {"clock", "3"}, 2, "unexpected argument \"3\""},
+        FailureRow{"stray argument after --", {"clock", "--", "--pll"}, 2, "unexpected argument \"--pll\""},
+        FailureRow{"missing value", {"clock", "--pll"}, 2, "Missing value after '--pll'."},
+        FailureRow{"value given to a flag", {"clock", "--strong=1"}, 2, "Unexpected value after '--strong'."},
+        FailureRow{"bad number", {"clock", "--cpu", "3x"}, 2, "--cpu: \"3x\""},
+        FailureRow{"signed number", {"clock", "--cpu", "+3"}, 2, "--cpu: \"+3\""},
+        FailureRow{"empty value", {"clock", "--pll="}, 2, "--pll: \"\""},
+        FailureRow{"PLL index out of range", {"clock", "--pll", "5"}, 2, "--pll: \"5\""},
+        FailureRow{"CPU index out of range", {"clock", "--cpu", "8"}, 2, "--cpu: \"8\""},
+        FailureRow{"a caption of another list", {"clock", "--cpu", "20.48MHz"}, 2, "--cpu: \"20.48MHz\""},
+        FailureRow{"sleep option without the sleeping CPU clock", {"clock", "--cpu", "6", "--sleep-stops"}, 2,
+                   "--sleep-stops needs --cpu 7 (停止（睡眠状态）)"},
+        FailureRow{"timebase choice out of range", {"timebase", "--tmb2", "4"}, 2, "--tmb2: \"4\""},
+        FailureRow{"reload without --source", {"reload", "--freq", "100"}, 2, "--source is required"},
+        FailureRow{"reload without --freq", {"reload", "--source", "4096Hz"}, 2, "--freq is required"},
+        FailureRow{"reload from a source without a frequency", {"reload", "--source", "EXT0", "--freq", "100"}, 2,
+                   "\"EXT0\" has none"},
+        FailureRow{"timer --freq on STOP", {"timer", "--freq", "100"}, 2, "\"STOP\" has none"},
+        FailureRow{"T0-only source on T1", {"timer", "--timer", "T1", "--source", "Timebase"}, 2,
+                   "\"Timebase\" is not a source of T1"},
+        FailureRow{"unknown source", {"timer", "--source", "100Hz"}, 2, "\"100Hz\" is not a source of T0"},
+        FailureRow{"source by index", {"timer", "--source", "4"}, 2, "\"4\" is not a source of T0"},
+        FailureRow{"unknown timer", {"timer", "--timer", "T2"}, 2, "--timer: \"T2\""},
+        FailureRow{"timer by index", {"timer", "--timer", "0"}, 2, "--timer: \"0\""},
+        FailureRow{"DAC current neither 2 nor 3", {"adc", "--current", "1"}, 2, "--current: \"1\""},
+        FailureRow{"ADC channel out of range", {"adc", "--channel", "8"}, 2, "--channel: \"8\""},
+        FailureRow{"unknown interrupt caption", {"interrupt", "--enable", "FIQ_T0,FIQ_T2"}, 2,
+                   "\"FIQ_T2\" is not an interrupt"},
+
+        // A refused value is quoted as typed, control characters escaped.
+        FailureRow{"percent signs quoted as typed", {"clock", "--cpu", "%1%2%3%4"}, 2, "--cpu: \"%1%2%3%4\" is "},
+        FailureRow{"ESC escaped", {"clock", "--cpu", "\x1B[31m"}, 2, "--cpu: \"\\x1B[31m\""},
+        FailureRow{"CR, LF and tab escaped", {"timer", "--source", "a\rb\nc\td"}, 2,
+                   "--source: \"a\\rb\\nc\\td\" is not a source"},
+        FailureRow{"DEL and a C1 control escaped", {"timer", "--source", "\x7F\xC2\x9B"}, 2,
+                   "--source: \"\\x7F\\u009B\""},
+        FailureRow{"bytes that are no UTF-8 escaped", {"interrupt", "--enable", "\xFF\xFE"}, 2,
+                   "\"\\xFF\\xFE\" is not an interrupt"},
+        FailureRow{"a control character in a wanted frequency", {"reload", "--source", "4096Hz", "--freq", "1\x01"}, 1,
+                   "“1\\x01”不是有效的浮点数"},
+        FailureRow{"a control character in an option name", {"clock", "--a\x1B"}, 2, "Unknown option 'a\\x1B'."}),
+    RowName{});
+
+// A full disk: the result did not arrive, so it is no success.
+TEST(Output, AWriteFailureIsAFailure)
+{
+    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, "/dev/full");
+    EXPECT_EQ(result.code, cli::kExitGenerationFailed);
+    EXPECT_EQ(result.err, "quorvel-gen: cannot write the output\n");
 }
 
-void TestCli::failures_data()
+// ---- one option at a time, through RunDriver --------------------------------
+
+struct DriverRow {
+    const char* name;
+    Args args;
+    std::string expected;  // a part of the output
+    friend void PrintTo(const DriverRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class OptionReachesItsControl : public testing::TestWithParam<DriverRow> {};
+
+TEST_P(OptionReachesItsControl, FromTheDefaults)
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QByteArray>("message");  // a part of what stands on stderr
-
-    using namespace quorvel::messages;
-    QTest::addRow("wanted frequency not a number")
-        << QStringList{"timer", "--source", "4096Hz", "--freq", "abc"} << 1 << QByteArray("“abc”不是有效的浮点数");
-    QTest::addRow("wanted frequency too low")
-        << QStringList{"timer", "--source", "4096Hz", "--freq", "0.05"} << 1 << Bytes(kTooLow);
-    QTest::addRow("wanted frequency zero")
-        << QStringList{"reload", "--source", "4096Hz", "--freq", "0"} << 1 << Bytes(kDivisionByZero);
-    QTest::addRow("wanted frequency negative")
-        << QStringList{"reload", "--source", "4096Hz", "--freq", "-5"} << 1 << Bytes(kNegativeFrequency);
-    QTest::addRow("wanted frequency with a decimal comma")
-        << QStringList{"reload", "--source", "4096Hz", "--freq", "1,5"} << 1 << QByteArray("“1,5”不是有效的浮点数");
-    QTest::addRow("PWM above 15") << QStringList{"timer", "--pwm", "16"} << 1 << Bytes(kPwmRange);
-    QTest::addRow("PWM not a number") << QStringList{"timer", "--pwm", "x"} << 1 << QByteArray("“x”不是有效的整数");
-    // The generator has written two lines before it meets the PWM text: none may come out.
-    QTest::addRow("PWM out of range after the reload line")
-        << QStringList{"timer", "--source", "4096Hz", "--freq", "100", "--pwm", "-1"} << 1 << Bytes(kPwmRange);
-
-    QTest::addRow("no command") << QStringList{} << 2 << QByteArray("no command given");
-    QTest::addRow("unknown command") << QStringList{"clocks"} << 2 << QByteArray("unknown command \"clocks\"");
-    QTest::addRow("unknown option") << QStringList{"clock", "--fast"} << 2 << QByteArray("'fast'");
-    QTest::addRow("option of another command") << QStringList{"timebase", "--no-comments"} << 2
-                                               << QByteArray("'no-comments'");
-    QTest::addRow("command option before the command") << QStringList{"--pll", "1", "clock"} << 2
-                                                       << QByteArray("'pll'");
-    QTest::addRow("stray argument") << QStringList{"clock", "3"} << 2 << QByteArray("unexpected argument \"3\"");
-    QTest::addRow("missing value") << QStringList{"clock", "--pll"} << 2 << QByteArray("'--pll'");
-    QTest::addRow("bad number") << QStringList{"clock", "--cpu", "3x"} << 2 << QByteArray("--cpu: \"3x\"");
-    QTest::addRow("signed number") << QStringList{"clock", "--cpu", "+3"} << 2 << QByteArray("--cpu: \"+3\"");
-    QTest::addRow("PLL index out of range") << QStringList{"clock", "--pll", "5"} << 2 << QByteArray("--pll: \"5\"");
-    QTest::addRow("CPU index out of range") << QStringList{"clock", "--cpu", "8"} << 2 << QByteArray("--cpu: \"8\"");
-    QTest::addRow("sleep option without the sleeping CPU clock")
-        << QStringList{"clock", "--cpu", "6", "--sleep-stops"} << 2 << QByteArray("--sleep-stops needs --cpu 7");
-    QTest::addRow("timebase choice out of range") << QStringList{"timebase", "--tmb2", "4"} << 2
-                                                  << QByteArray("--tmb2: \"4\"");
-    QTest::addRow("reload without --source") << QStringList{"reload", "--freq", "100"} << 2
-                                             << QByteArray("--source is required");
-    QTest::addRow("reload without --freq") << QStringList{"reload", "--source", "4096Hz"} << 2
-                                           << QByteArray("--freq is required");
-    QTest::addRow("reload from a source without a frequency")
-        << QStringList{"reload", "--source", "EXT0", "--freq", "100"} << 2 << QByteArray("\"EXT0\" has none");
-    QTest::addRow("timer --freq on STOP") << QStringList{"timer", "--freq", "100"} << 2
-                                          << QByteArray("\"STOP\" has none");
-    QTest::addRow("T0-only source on T1") << QStringList{"timer", "--timer", "T1", "--source", "Timebase"} << 2
-                                          << QByteArray("\"Timebase\" is not a source of T1");
-    QTest::addRow("unknown source") << QStringList{"timer", "--source", "100Hz"} << 2
-                                    << QByteArray("\"100Hz\" is not a source of T0");
-    QTest::addRow("unknown timer") << QStringList{"timer", "--timer", "T2"} << 2 << QByteArray("\"T2\"");
-    QTest::addRow("DAC current neither 2 nor 3") << QStringList{"adc", "--current", "1"} << 2
-                                                 << QByteArray("--current: \"1\"");
-    QTest::addRow("ADC channel out of range") << QStringList{"adc", "--channel", "8"} << 2
-                                              << QByteArray("--channel: \"8\"");
-    QTest::addRow("unknown interrupt caption") << QStringList{"interrupt", "--enable", "FIQ_T0,FIQ_T2"} << 2
-                                               << QByteArray("\"FIQ_T2\" is not an interrupt");
+    std::string out;
+    std::string err;
+    EXPECT_EQ(cli::RunDriver(GetParam().args, out, err), cli::kExitSuccess);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(out.find(GetParam().expected), std::string::npos) << out;
 }
 
-void TestCli::failures()
-{
-    QFETCH(QStringList, args);
-    QFETCH(int, code);
-    QFETCH(QByteArray, message);
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionReachesItsControl,
+    testing::Values(
+        DriverRow{"pll", {"clock", "--pll", "2"}, "OSC_Unit = 0x53;\t//PLL时钟为:32.768MHz;"},
+        DriverRow{"cpu", {"clock", "--cpu", "1"}, "OSC_Unit = 0x11;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/2;"},
+        DriverRow{"strong", {"clock", "--strong"}, "OSC_Unit = 0x1B;"},
+        DriverRow{"tmb2", {"timebase", "--tmb2", "1"}, "Timebase_Ctrl = 0x4;"},
+        DriverRow{"tmb1", {"timebase", "--tmb1", "2"}, "Timebase_Ctrl = 0x2;"},
+        DriverRow{"pll on the timer", {"reload", "--source", "Fosc/2", "--pll", "1", "--freq", "1000"}, "0xD800 1000\n"},
+        DriverRow{"vref out", {"adc", "--vref-out"}, "AD_Ctrl = 0xF9;"},
+        DriverRow{"vdd ref", {"adc", "--vdd-ref"}, "AD_Ctrl = 0x179;"},
+        DriverRow{"no mic", {"adc", "--no-mic"}, "AD_Ctrl = 0x1FB;"},
+        DriverRow{"agc", {"adc", "--agc"}, "AD_Ctrl = 0x1FD;"},
+        DriverRow{"current", {"adc", "--current", "3"}, "AD_Ctrl = 0x1B9;"},
+        DriverRow{"channel", {"adc", "--channel", "3"}, "ADMUX_Ctrl = 0x3;\t//ADC通道选择为Line2 (IOA2)"},
+        DriverRow{"channel by caption", {"adc", "--channel", "MIC"}, "ADMUX_Ctrl = 0x0;\t//ADC通道选择为MIC"},
+        DriverRow{"trigger", {"adc", "--trigger", "1"},
+                  "DA_Ctrl = 0x8;\t//ADC触发方式为通过T0锁存;DA0触发方式为直接锁存;DA1触发方式为直接锁存"},
+        DriverRow{"trigger by caption", {"adc", "--trigger", "通过T0锁存"},
+                  "DA_Ctrl = 0x8;\t//ADC触发方式为通过T0锁存;DA0触发方式为直接锁存;DA1触发方式为直接锁存"},
+        DriverRow{"da0", {"adc", "--da0", "1"},
+                  "DA_Ctrl = 0x80;\t//ADC触发方式为直接锁存;DA0触发方式为通过T0锁存;DA1触发方式为直接锁存"},
+        DriverRow{"da1", {"adc", "--da1", "1"},
+                  "DA_Ctrl = 0x20;\t//ADC触发方式为直接锁存;DA0触发方式为直接锁存;DA1触发方式为通过T0锁存"},
+        DriverRow{"no comments on adc", {"adc", "--no-comments"},
+                  "AD_Ctrl = 0x1F9;\r\nADMUX_Ctrl = 0x0;\r\nDA_Ctrl = 0x0;"},
+        DriverRow{"enable bit 15", {"interrupt", "--enable", "FIQ_Fosc/1024"}, "INT_Ctrl = 0x8000;"},
+        DriverRow{"enable bit 0", {"interrupt", "--enable", "IRQ6_TMB2"}, "INT_Ctrl = 0x1;"}),
+    RowName{});
 
-    const Result result = RunProgram(args);
-    QCOMPARE(result.code, code);
-    QCOMPARE(result.out, QByteArray());
-    QVERIFY2(result.err.contains(message), result.err.constData());
-    if (code == quorvel::cli::kExitUsage)
-        QVERIFY2(result.err.contains("--help"), result.err.constData());
+// ---- help and manual page ---------------------------------------------------
+
+// The options the page model gives each command, and the settings whose
+// choices its help must list.
+struct CommandModel {
+    std::string command;
+    std::vector<std::string_view> options = {};
+    std::vector<const Setting*> listed = {};
+};
+
+template <std::size_t N>
+void AddSettings(CommandModel& model, const std::array<const Setting*, N>& settings)
+{
+    for (const Setting* setting : settings) {
+        if (setting->option.name.empty())
+            continue;
+        model.options.push_back(setting->option.name);
+        if (setting->option.flagChoice < 0)
+            model.listed.push_back(setting);
+    }
 }
 
-// One option at a time from the defaults: each must change its own control.
-void TestCli::optionReachesItsControl_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("expected");
+constexpr std::string_view kNoComments = "no-comments";  // quorvel-gen's own, as EN_zhushi cleared
 
-    QTest::addRow("--pll") << QStringList{"clock", "--pll", "2"} << QByteArray("OSC_Unit = 0x53;\t//PLL时钟为:32.768MHz;");
-    QTest::addRow("--cpu") << QStringList{"clock", "--cpu", "1"} << QByteArray("OSC_Unit = 0x11;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/2;");
-    QTest::addRow("--strong") << QStringList{"clock", "--strong"} << QByteArray("OSC_Unit = 0x1B;");
-    QTest::addRow("--tmb2") << QStringList{"timebase", "--tmb2", "1"} << QByteArray("Timebase_Ctrl = 0x4;");
-    QTest::addRow("--tmb1") << QStringList{"timebase", "--tmb1", "2"} << QByteArray("Timebase_Ctrl = 0x2;");
-    QTest::addRow("--pll on the timer") << QStringList{"reload", "--source", "Fosc/2", "--pll", "1", "--freq", "1000"}
-                                        << QByteArray("0xD800 1000\n");
-    QTest::addRow("--vref-out") << QStringList{"adc", "--vref-out"} << QByteArray("AD_Ctrl = 0xF9;");
-    QTest::addRow("--vdd-ref") << QStringList{"adc", "--vdd-ref"} << QByteArray("AD_Ctrl = 0x179;");
-    QTest::addRow("--no-mic") << QStringList{"adc", "--no-mic"} << QByteArray("AD_Ctrl = 0x1FB;");
-    QTest::addRow("--agc") << QStringList{"adc", "--agc"} << QByteArray("AD_Ctrl = 0x1FD;");
-    QTest::addRow("--current") << QStringList{"adc", "--current", "3"} << QByteArray("AD_Ctrl = 0x1B9;");
-    QTest::addRow("--channel") << QStringList{"adc", "--channel", "3"} << QByteArray("ADMUX_Ctrl = 0x3;\t//ADC通道选择为Line2 (IOA2)");
-    QTest::addRow("--trigger") << QStringList{"adc", "--trigger", "1"} << QByteArray("DA_Ctrl = 0x8;\t//ADC触发方式为通过T0锁存;DA0触发方式为直接锁存;DA1触发方式为直接锁存");
-    QTest::addRow("--da0") << QStringList{"adc", "--da0", "1"} << QByteArray("DA_Ctrl = 0x80;\t//ADC触发方式为直接锁存;DA0触发方式为通过T0锁存;DA1触发方式为直接锁存");
-    QTest::addRow("--da1") << QStringList{"adc", "--da1", "1"} << QByteArray("DA_Ctrl = 0x20;\t//ADC触发方式为直接锁存;DA0触发方式为直接锁存;DA1触发方式为通过T0锁存");
-    QTest::addRow("--no-comments on adc") << QStringList{"adc", "--no-comments"}
-                                          << QByteArray("AD_Ctrl = 0x1F9;\r\nADMUX_Ctrl = 0x0;\r\nDA_Ctrl = 0x0;");
-    QTest::addRow("--enable bit 15") << QStringList{"interrupt", "--enable", "FIQ_Fosc/1024"} << QByteArray("INT_Ctrl = 0x8000;");
-    QTest::addRow("--enable bit 0") << QStringList{"interrupt", "--enable", "IRQ6_TMB2"} << QByteArray("INT_Ctrl = 0x1;");
+std::vector<CommandModel> CommandModels()
+{
+    CommandModel clock{Str(kPages[0].command)};
+    AddSettings(clock, clock::kSettings);
+    clock.options.push_back(kNoComments);
+
+    CommandModel timebase{Str(kPages[1].command)};
+    AddSettings(timebase, timebase::kSettings);
+
+    CommandModel reload{"reload", {timer::kSourceOption, timer::kWantedOption}};
+    AddSettings(reload, std::array{&timer::kTimer, &timer::kPll2, &timebase::kTmb1});
+
+    CommandModel timerPage{Str(kPages[2].command)};
+    AddSettings(timerPage, std::array{&timer::kTimer});
+    timerPage.options.push_back(timer::kSourceOption);
+    AddSettings(timerPage, std::array{&timer::kPll2, &timebase::kTmb1});
+    timerPage.options.insert(timerPage.options.end(), {timer::kWantedOption, timer::kPwmOption, kNoComments});
+
+    CommandModel adc{Str(kPages[3].command)};
+    AddSettings(adc, adc::kSettings);
+    adc.options.push_back(kNoComments);
+
+    CommandModel interrupts{Str(kPages[4].command), {interrupt::kEnableOption}};
+    return {clock, timebase, reload, timerPage, adc, interrupts, CommandModel{"header"}};
 }
 
-void TestCli::optionReachesItsControl()
+std::string Help(const Args& args)
 {
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, expected);
-
-    QByteArray out;
-    QByteArray err;
-    QCOMPARE(quorvel::cli::RunDriver(args, out, err), 0);
-    QCOMPARE(err, QByteArray());
-    QVERIFY2(out.contains(expected), out.constData());
+    std::string out;
+    std::string err;
+    EXPECT_EQ(cli::RunDriver(args, out, err), cli::kExitSuccess) << err;
+    return out;
 }
 
-void TestCli::helpListsEveryOption_data()
+std::string ManualPage()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QStringList>("options");
+    std::ifstream file(QUORVEL_MAN_PAGE, std::ios::binary);
+    EXPECT_TRUE(file) << QUORVEL_MAN_PAGE;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
-    QTest::addRow("clock") << "clock" << QStringList{"--pll", "--cpu", "--strong", "--sleep-stops", "--no-comments"};
-    QTest::addRow("timebase") << "timebase" << QStringList{"--tmb2", "--tmb1"};
-    QTest::addRow("reload") << "reload" << QStringList{"--source", "--freq", "--timer", "--pll", "--tmb1"};
-    QTest::addRow("timer") << "timer" << QStringList{"--timer", "--source", "--pll", "--tmb1", "--freq", "--pwm",
-                                                    "--no-comments"};
-    QTest::addRow("adc") << "adc" << QStringList{"--vref-out", "--vdd-ref", "--no-mic", "--agc", "--channel",
-                                                "--trigger", "--current", "--da0", "--da1", "--no-comments"};
-    QTest::addRow("interrupt") << "interrupt" << QStringList{"--enable"};
-    QTest::addRow("header") << "header" << QStringList{};
+std::string ManDashes(std::string_view option)
+{
+    std::string text = "\\-\\-";
+    for (const char c : option)
+        text += c == '-' ? std::string("\\-") : std::string(1, c);
+    return text;
+}
+
+// `dashed` stands in `text` as a whole option name, not as the start of a longer one.
+bool HasOption(std::string_view text, std::string_view dashed)
+{
+    for (std::size_t at = text.find(dashed); at != std::string_view::npos; at = text.find(dashed, at + 1)) {
+        const std::size_t after = at + dashed.size();
+        if (after == text.size() || text[after] == ' ' || text[after] == ']')
+            return true;
+    }
+    return false;
 }
 
 // The main help names every command with all its options; the command's help
-// and the manual page describe each of them.
-void TestCli::helpListsEveryOption()
+// and the manual page describe each of them, and the help lists every item an
+// option picks from.
+TEST(Help, EveryOptionOfTheModelInTheHelpAndTheManualPage)
 {
-    QFETCH(QString, command);
-    QFETCH(QStringList, options);
+    const std::string mainHelp = Help({"--help"});
+    EXPECT_EQ(Help({"-h"}), mainHelp);
+    const std::string page = ManualPage();
+    for (const CommandModel& model : CommandModels()) {
+        SCOPED_TRACE(model.command);
+        const std::string commandHelp = Help({model.command, "--help"});
+        EXPECT_EQ(Help({"--help", model.command}), commandHelp);
 
-    QByteArray mainHelp;
-    QByteArray err;
-    QCOMPARE(quorvel::cli::RunDriver({"--help"}, mainHelp, err), 0);
-    QByteArray commandHelp;
-    QCOMPARE(quorvel::cli::RunDriver({command, "--help"}, commandHelp, err), 0);
+        // The command's synopsis in the main help: its line and those that go on with "[--" or "--".
+        std::istringstream lines(mainHelp);
+        std::string entry;
+        for (std::string line; std::getline(lines, line);) {
+            const std::string start = "  " + model.command;
+            if (entry.empty() && (line == start || line.starts_with(start + ' '))) {
+                entry = line;
+            } else if (!entry.empty()) {
+                const std::string_view rest = std::string_view(line).substr(std::min(line.find_first_not_of(' '), line.size()));
+                if (!line.starts_with("   ") || (!rest.starts_with("--") && !rest.starts_with("[--")))
+                    break;
+                entry += ' ' + Str(rest);
+            }
+        }
+        ASSERT_FALSE(entry.empty()) << mainHelp;
 
-    // The command's synopsis in the main help: its line and the lines that go on with "[--".
-    const QList<QByteArray> lines = mainHelp.split('\n');
-    const auto first = std::find_if(lines.begin(), lines.end(), [&](const QByteArray& line) {
-        return line == "  " + command.toUtf8() || line.startsWith("  " + command.toUtf8() + ' ');
-    });
-    QVERIFY2(first != lines.end(), mainHelp.constData());
-    QByteArray mainEntry = *first;
-    for (auto line = first + 1; line != lines.end() && line->trimmed().startsWith("[--"); ++line)
-        mainEntry += *line;
-    for (const QString& option : options) {
-        QVERIFY2(mainEntry.contains(option.toUtf8()), qPrintable(option));
-        QVERIFY2(commandHelp.contains("  " + option.toUtf8() + ' '), qPrintable(option));
+        for (const std::string_view option : model.options) {
+            const std::string dashed = "--" + Str(option);
+            EXPECT_TRUE(HasOption(entry, dashed)) << dashed << " in " << entry;
+            EXPECT_NE(commandHelp.find("  " + dashed + ' '), std::string::npos) << dashed;
+            EXPECT_NE(page.find(ManDashes(option)), std::string::npos) << dashed << " in the manual page";
+        }
+        for (const Setting* setting : model.listed) {
+            for (const Choice& choice : setting->choices)
+                EXPECT_NE(commandHelp.find(Str(choice.caption)), std::string::npos) << choice.caption;
+        }
+        EXPECT_NE(commandHelp.find("  --gbk "), std::string::npos);
+        EXPECT_NE(commandHelp.find("  -h, --help "), std::string::npos);
+        EXPECT_NE(page.find(".SS " + model.command + '\n'), std::string::npos);
     }
-    QVERIFY(commandHelp.contains("--gbk"));
-
-    // The manual page documents the same options.
-    QFile manual(QStringLiteral(QUORVEL_MAN_PAGE));
-    QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
-    const QByteArray page = manual.readAll();
-    QVERIFY(page.contains(".SS " + command.toUtf8() + '\n'));
-    for (QString option : options)
-        QVERIFY2(page.contains(option.replace(u'-', QStringLiteral("\\-")).toUtf8()), qPrintable(option));
 }
 
-QTEST_GUILESS_MAIN(TestCli)
-#include "tst_cli.moc"
+TEST(Help, TimerHelpListsEverySourceAndInterruptHelpEveryCaption)
+{
+    const std::string timerHelp = Help({"timer", "--help"});
+    for (const timer::TimerSource& source : timer::kSources)
+        EXPECT_NE(timerHelp.find(Str(source.caption)), std::string::npos) << source.caption;
+    const std::string interruptHelp = Help({"interrupt", "--help"});
+    for (const interrupt::Source& source : interrupt::kSources)
+        EXPECT_NE(interruptHelp.find(Str(source.caption)), std::string::npos) << source.caption;
+}
+
+// Help columns are terminal columns: a line with Chinese text in it stays
+// within 79 of them like any other.
+TEST(Help, LinesFitEightyColumns)
+{
+    for (const CommandModel& model : CommandModels()) {
+        std::istringstream lines(Help({model.command, "--help"}));
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t columns = 0;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(line[i]);
+                if (byte < 0x80)
+                    ++columns;
+                else if (byte >= 0xE0)  // three-byte UTF-8: every such character in the help is wide
+                    columns += 2;
+            }
+            EXPECT_LE(columns, 79u) << model.command << ": " << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

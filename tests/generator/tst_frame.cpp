@@ -1,192 +1,164 @@
-// Value format, register lines, the code area's append rule and the page dispatch.
-#include <QtTest>
+// Value format, register lines, the code area's append rule and the dispatch
+// from a page's settings to its generator.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
 
 #include "generator/code_area.h"
 #include "generator/format.h"
 #include "generator/generators.h"
+#include "tests/support/rows.h"
 
-using namespace quorvel;
-
+namespace quorvel {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using test::RowName;
 
-// Hands out default records, with a few pages changed, and counts which pages were asked for.
-class Pages final : public PageSettingsSource {
-public:
-    ClockSettings ClockPage() const override { ++asked[0]; return clock; }
-    TimebaseSettings TimebasePage() const override { ++asked[1]; return timebase; }
-    TimerSettings TimerPage() const override { ++asked[2]; return timer; }
-    AdcSettings AdcPage() const override { ++asked[3]; return adc; }
-    InterruptSettings InterruptPage() const override { ++asked[4]; return interrupts; }
-    bool ShowComments() const override { return showComments; }
-
-    ClockSettings clock;
-    TimebaseSettings timebase;
-    TimerSettings timer;
-    AdcSettings adc;
-    InterruptSettings interrupts;
-    bool showComments = true;
-    mutable std::array<int, 5> asked{};
+struct FormatRow {
+    const char* name;
+    std::uint32_t value;
+    const char* text;
+    friend void PrintTo(const FormatRow& row, std::ostream* os) { *os << row.name; }
 };
 
-}  // namespace
+class FormatRegisterValueTest : public testing::TestWithParam<FormatRow> {};
 
-class TestFrame : public QObject {
-    Q_OBJECT
-private slots:
-    void formatRegisterValue_data();
-    void formatRegisterValue();
-    void registerLine();
-    void appendRule_data();
-    void appendRule();
-    void dispatchReadsOnlyThePageOnTop_data();
-    void dispatchReadsOnlyThePageOnTop();
-    void laterPageReplacesEarlierCode();
-    void noTabsWithoutComments_data();
-    void noTabsWithoutComments();
-    void unknownPageDoesNothing();
+TEST_P(FormatRegisterValueTest, HexWithoutPadding)
+{
+    EXPECT_EQ(FormatRegisterValue(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FormatRegisterValueTest,
+                         testing::Values(FormatRow{"zero has no padding", 0, "0x0"},
+                                         FormatRow{"nineteen", 19, "0x13"},
+                                         FormatRow{"upper-case digits", 0xFFD7, "0xFFD7"},
+                                         FormatRow{"inner zeros kept", 0x100, "0x100"},
+                                         FormatRow{"all sixteen bits", 0xFFFF, "0xFFFF"},
+                                         FormatRow{"above sixteen bits", 0x12345, "0x12345"}),
+                         RowName{});
+
+TEST(RegisterLine, CommentOnlyWhenShown)
+{
+    EXPECT_EQ(RegisterLine("OSC_Unit = ", "0x13", "\t//x", true), "OSC_Unit = 0x13;\t//x");
+    EXPECT_EQ(RegisterLine("OSC_Unit = ", "0x13", "\t//x", false), "OSC_Unit = 0x13;");
+}
+
+struct AppendRow {
+    const char* name;
+    const char* before;
+    const char* line;
+    const char* after;
+    friend void PrintTo(const AppendRow& row, std::ostream* os) { *os << row.name; }
 };
 
-void TestFrame::formatRegisterValue_data()
-{
-    QTest::addColumn<uint>("value");
-    QTest::addColumn<QString>("text");
-    QTest::addRow("zero has no padding") << 0u << "0x0";
-    QTest::addRow("nineteen") << 19u << "0x13";
-    QTest::addRow("upper-case digits") << 0xFFD7u << "0xFFD7";
-    QTest::addRow("inner zeros kept") << 0x100u << "0x100";
-    QTest::addRow("all sixteen bits") << 0xFFFFu << "0xFFFF";
-    QTest::addRow("above sixteen bits") << 0x12345u << "0x12345";
-}
+class AppendRule : public testing::TestWithParam<AppendRow> {};
 
-void TestFrame::formatRegisterValue()
+TEST_P(AppendRule, OnAStringAndOnTheStringCodeArea)
 {
-    QFETCH(uint, value);
-    QFETCH(QString, text);
-    QCOMPARE(q(FormatRegisterValue(value)), text);
-}
-
-void TestFrame::registerLine()
-{
-    QCOMPARE(q(RegisterLine("OSC_Unit = ", "0x13", "\t//x", true)), "OSC_Unit = 0x13;\t//x");
-    QCOMPARE(q(RegisterLine("OSC_Unit = ", "0x13", "\t//x", false)), "OSC_Unit = 0x13;");
-    QCOMPARE(q(RegisterLine("T0 = ", "")), "T0 = ;");
-}
-
-void TestFrame::appendRule_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("after");
-    QTest::addRow("empty area: line then break") << "" << "a" << "a\r\n";
-    QTest::addRow("text ending in a break: line then break") << "a\r\n" << "b" << "a\r\nb\r\n";
-    QTest::addRow("open last line: break then line") << "a" << "b" << "a\r\nb";
-    QTest::addRow("empty line only ends the open line") << "a" << "" << "a\r\n";
-    QTest::addRow("empty line after a break adds a break") << "a\r\n" << "" << "a\r\n\r\n";
-    QTest::addRow("a lone CR is no line break") << "a\r" << "b" << "a\r\r\nb";
-}
-
-void TestFrame::appendRule()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, line);
-    QFETCH(QString, after);
-    std::string text = before.toStdString();
-    AppendLineTo(text, line.toStdString());
-    QCOMPARE(q(text), after);
+    std::string text = GetParam().before;
+    AppendLineTo(text, GetParam().line);
+    EXPECT_EQ(text, GetParam().after);
 
     StringCodeArea area;
     area.ReplaceAll("replaced");
-    area.ReplaceAll(before.toStdString());
-    area.AppendLine(line.toStdString());
-    QCOMPARE(q(area.Text()), after);
+    area.ReplaceAll(GetParam().before);
+    area.AppendLine(GetParam().line);
+    EXPECT_EQ(area.Text(), GetParam().after);
 }
 
-void TestFrame::dispatchReadsOnlyThePageOnTop_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("firstLine");
-    QTest::addRow("clock") << 0 << "OSC_Unit = 0x13;";
-    QTest::addRow("timebase") << 1 << "Timebase_Ctrl = 0x0;";
-    QTest::addRow("timer") << 2 << "T0_Ctrl = 0x36;";
-    QTest::addRow("adc") << 3 << "AD_Ctrl = 0x1F9;";
-    QTest::addRow("interrupts") << 4 << "INT_Ctrl = 0x0;";
-}
+INSTANTIATE_TEST_SUITE_P(Rows, AppendRule,
+                         testing::Values(AppendRow{"empty area: line then break", "", "a", "a\r\n"},
+                                         AppendRow{"text ending in a break: line then break", "a\r\n", "b", "a\r\nb\r\n"},
+                                         AppendRow{"open last line: break then line", "a", "b", "a\r\nb"},
+                                         AppendRow{"empty line only ends the open line", "a", "", "a\r\n"},
+                                         AppendRow{"empty line after a break adds a break", "a\r\n", "", "a\r\n\r\n"},
+                                         AppendRow{"a lone CR is no line break", "a\r", "b", "a\r\r\nb"}),
+                         RowName{});
 
-void TestFrame::dispatchReadsOnlyThePageOnTop()
+// Every page with every line it can write.
+PageSettings Busiest(PageId page)
 {
-    QFETCH(int, page);
-    QFETCH(QString, firstLine);
-    Pages pages;
-    StringCodeArea area;
-    QVERIFY(!GenerateForPage(page, pages, area));
-    QVERIFY2(q(area.Text()).startsWith(firstLine), qPrintable(q(area.Text())));
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(pages.asked[static_cast<std::size_t>(i)], i == page ? 1 : 0);
-}
-
-void TestFrame::laterPageReplacesEarlierCode()
-{
-    Pages pages;
-    StringCodeArea area;
-    QVERIFY(!GenerateForPage(3, pages, area));
-    QVERIFY(!GenerateForPage(0, pages, area));
-    QVERIFY(!GenerateForPage(1, pages, area));
-    QCOMPARE(q(area.Text()), "Timebase_Ctrl = 0x0;");
-}
-
-void TestFrame::noTabsWithoutComments_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<bool>("endsWithBreak");
-    QTest::addRow("clock") << 0 << false;
-    QTest::addRow("timebase") << 1 << false;
-    QTest::addRow("timer") << 2 << false;
-    QTest::addRow("adc") << 3 << false;
-    QTest::addRow("interrupts") << 4 << true;
-}
-
-void TestFrame::noTabsWithoutComments()
-{
-    QFETCH(int, page);
-    QFETCH(bool, endsWithBreak);
-    Pages pages;
-    pages.showComments = false;
-    pages.clock.sleepOptionOffered = true;
-    pages.timer.sourceIndex = 4;
-    pages.timer.sourceText = "4096Hz";
-    pages.timer.reloadOffered = true;
-    pages.timer.reloadText = "0xFFD7";
-    pages.timer.pwmWanted = true;
-    pages.timer.pwmText = "3";
-    pages.interrupts.enabled.fill(true);
-    StringCodeArea area;
-    QVERIFY(!GenerateForPage(page, pages, area));
-
-    const QString text = q(area.Text());
-    QVERIFY(!text.contains('\t'));
-    QCOMPARE(text.endsWith("\r\n"), endsWithBreak);
-    QVERIFY(!text.contains(QRegularExpression("[^\r]\n")));
-    const QStringList lines = text.split("\r\n");
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.isEmpty() || line == " ")
-            continue;
-        QVERIFY2(line.endsWith(';'), qPrintable(line));
+    switch (page) {
+    case PageId::Clock:
+        return ClockSettings{.cpuClock = clock::kSleepCpuClock};
+    case PageId::Timebase:
+        return TimebaseSettings{.tmb2 = 3, .tmb1 = 3};
+    case PageId::Timer:
+        return TimerSettings{.timer = TimerId::T0,
+                             .source = 4,
+                             .reload = ComputedReload{0xFFD7, 99, "100"},
+                             .pwmWanted = true,
+                             .pwmText = "3"};
+    case PageId::Adc:
+        return AdcSettings{};
+    case PageId::Interrupt: {
+        InterruptSettings s;
+        s.enabled.fill(true);
+        return s;
     }
+    }
+    return {};
 }
 
-void TestFrame::unknownPageDoesNothing()
+struct DispatchRow {
+    const char* name;
+    PageId page;
+    const char* firstLine;  // with comments
+    bool endsWithBreak;
+    friend void PrintTo(const DispatchRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class Dispatch : public testing::TestWithParam<DispatchRow> {};
+
+TEST_P(Dispatch, ThePagesGeneratorReplacesTheArea)
 {
-    Pages pages;
     StringCodeArea area;
-    area.ReplaceAll("kept");
-    QVERIFY(!GenerateForPage(5, pages, area));
-    QVERIFY(!GenerateForPage(-1, pages, area));
-    QCOMPARE(q(area.Text()), "kept");
-    QCOMPARE(pages.asked, (std::array<int, 5>{}));
+    area.ReplaceAll("earlier page's code");
+    ASSERT_FALSE(Generate(Busiest(GetParam().page), true, area));
+    EXPECT_TRUE(area.Text().starts_with(GetParam().firstLine)) << area.Text();
 }
 
-QTEST_APPLESS_MAIN(TestFrame)
-#include "tst_frame.moc"
+// Without comments no line holds a tab, every statement ends with ";", and
+// only the interrupt page ends with a line break.
+TEST_P(Dispatch, NoTabsWithoutComments)
+{
+    StringCodeArea area;
+    ASSERT_FALSE(Generate(Busiest(GetParam().page), false, area));
+    const std::string& text = area.Text();
+    EXPECT_EQ(text.find('\t'), std::string::npos) << text;
+    EXPECT_EQ(text.ends_with("\r\n"), GetParam().endsWithBreak) << text;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at <= text.size(); ++lines) {
+        const std::size_t end = std::min(text.find("\r\n", at), text.size());
+        const std::string line = text.substr(at, end - at);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "a break that is not CR LF: " << text;
+        if (!line.empty() && line != " ") {
+            EXPECT_TRUE(line.ends_with(';')) << line;
+        }
+        at = end + 2;
+    }
+    EXPECT_GE(lines, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Dispatch,
+    testing::Values(DispatchRow{"clock", PageId::Clock, "OSC_Unit = 0x17;\t//", false},
+                    DispatchRow{"timebase", PageId::Timebase, "Timebase_Ctrl = 0xF;", false},
+                    DispatchRow{"timer", PageId::Timer, "T0_Ctrl = 0x34;\t//", false},
+                    DispatchRow{"adc", PageId::Adc, "AD_Ctrl = 0x1F9;\t//", false},
+                    DispatchRow{"interrupts", PageId::Interrupt, "INT_Ctrl = 0xFFFF;\r\n", true}),
+    RowName{});
+
+TEST(Dispatch, ALaterPageReplacesEarlierCode)
+{
+    StringCodeArea area;
+    ASSERT_FALSE(Generate(AdcSettings{}, true, area));
+    ASSERT_FALSE(Generate(ClockSettings{}, true, area));
+    ASSERT_FALSE(Generate(TimebaseSettings{}, true, area));
+    EXPECT_EQ(area.Text(), "Timebase_Ctrl = 0x0;");
+}
+
+}  // namespace
+}  // namespace quorvel

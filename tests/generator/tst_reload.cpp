@@ -1,246 +1,254 @@
-// The reload calculator: its arithmetic, the wanted-frequency grammar and every error.
-#include <QtTest>
+// The reload calculator: its arithmetic, the wanted-frequency grammar, every
+// error, and the PWM integer reader.
+#include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include "generator/format.h"
 #include "generator/reload.h"
-#include "generator/tables.h"
+#include "tests/support/rows.h"
 
-using namespace quorvel;
-
+namespace quorvel {
 namespace {
 
-const TimerSource& Source(TimerId timer, std::string_view caption)
+using test::RowName;
+
+const timer::TimerSource& Source(TimerId timer, std::string_view caption)
 {
-    for (const TimerSource& s : TimerSources(timer)) {
-        if (s.caption == caption)
-            return s;
-    }
-    qFatal("no source %s", std::string(caption).c_str());
+    return timer::SourceAt(timer, timer::SourceIndex(timer, caption).value());
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+const char* const kTooLow = "需要频率太低，当前时钟源无法达到，请选择频率稍低的时钟源！";
+const char* const kTooHigh = "需要频率太高，当前时钟源无法达到，请选择频率更高的时钟源！";
+const char* const kByZero = "浮点数除以零：需要的频率不能为零！";
 
-}  // namespace
+// ---- reloads ----------------------------------------------------------------
 
-class TestReload : public QObject {
-    Q_OBJECT
-private slots:
-    void reload_data();
-    void reload();
-    void errors_data();
-    void errors();
-    void badWantedTexts_data();
-    void badWantedTexts();
-    void parses_data();
-    void parses();
-    void decimalSeparatorIsAParameter();
-    void notComputableSources();
+struct ReloadRow {
+    const char* name;
+    TimerId timer;
+    const char* source;
+    int pll;
+    int storedTimebase;
+    std::string wanted;
+    const char* reload;
+    std::uint32_t actual;
+    char separator = '.';
+    friend void PrintTo(const ReloadRow& row, std::ostream* os) { *os << row.name; }
 };
 
-void TestReload::reload_data()
+class Reloads : public testing::TestWithParam<ReloadRow> {};
+
+TEST_P(Reloads, ValueAndActualFrequency)
 {
-    QTest::addColumn<int>("timer");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<int>("pll");
-    QTest::addColumn<int>("storedTimebase");
-    QTest::addColumn<QString>("wanted");
-    QTest::addColumn<QString>("reload");
-    QTest::addColumn<uint>("actual");
-    const int t0 = 0;
-    const int t1 = 1;
-    QTest::addRow("4096Hz at 100") << t0 << "4096Hz" << 0 << 0 << "100" << "0xFFD7" << 99u;
-    QTest::addRow("Fosc/2 at 1000") << t0 << "Fosc/2" << 0 << 0 << "1000" << "0xD000" << 1000u;
-    QTest::addRow("2Hz at 1") << t0 << "2Hz" << 0 << 0 << "1" << "0xFFFE" << 1u;
-    QTest::addRow("1228.8: the double just below gives one less")
-        << t0 << "Fosc/2" << 0 << 0 << "1228.8" << "0xD8EF" << 1228u;
-    QTest::addRow("above the source: the source itself") << t0 << "4096Hz" << 0 << 0 << "5000" << "0xFFFF" << 4096u;
-    QTest::addRow("exactly clk/65536 gives zero") << t0 << "4096Hz" << 0 << 0 << "0.0625" << "0x0" << 0u;
-    QTest::addRow("between clk/65537 and clk/65536 still zero")
-        << t0 << "4096Hz" << 0 << 0 << "0.06249999" << "0x0" << 0u;
-    QTest::addRow("Timebase before any timebase generation is 8 Hz")
-        << t0 << "Timebase" << 0 << 0 << "1" << "0xFFF8" << 1u;
-    QTest::addRow("Timebase with TMB1 at 64 Hz") << t0 << "Timebase" << 0 << 0xF << "1" << "0xFFC0" << 1u;
-    QTest::addRow("Timebase reads only the TMB1 bits") << t0 << "Timebase" << 0 << 0x6 << "4" << "0xFFF8" << 4u;
-    QTest::addRow("Fosc/2 from 40.96MHz") << t0 << "Fosc/2" << 3 << 0 << "1000" << "0xB000" << 1000u;
-    QTest::addRow("Fosc/256 from 49.152MHz") << t0 << "Fosc/256" << 4 << 0 << "3" << "0x600" << 3u;
-    QTest::addRow("T1 Fosc/256") << t1 << "Fosc/256" << 0 << 0 << "96" << "0xFC18" << 96u;
-    QTest::addRow("T1 32768Hz") << t1 << "32768Hz" << 0 << 0 << "1" << "0x8000" << 1u;
-    QTest::addRow("blanks, sign and exponent") << t0 << "4096Hz" << 0 << 0 << " +1e2\t" << "0xFFD7" << 99u;
-    QTest::addRow("8192Hz divided by exactly 65536") << t0 << "8192Hz" << 0 << 0 << "0.125" << "0x0" << 0u;
+    const ReloadRow& row = GetParam();
+    const auto result =
+        CalculateReload(Source(row.timer, row.source), row.pll, row.storedTimebase, row.wanted, row.separator);
+    ASSERT_TRUE(std::holds_alternative<Reload>(result)) << std::get<Error>(result).message;
+    EXPECT_EQ(FormatRegisterValue(std::get<Reload>(result).value), row.reload);
+    EXPECT_EQ(std::get<Reload>(result).actualFrequency, row.actual);
 }
 
-void TestReload::reload()
+constexpr TimerId T0 = TimerId::T0;
+constexpr TimerId T1 = TimerId::T1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Reloads,
+    testing::Values(
+        ReloadRow{"4096Hz at 100", T0, "4096Hz", 0, 0, "100", "0xFFD7", 99},
+        ReloadRow{"Fosc/2 at 1000", T0, "Fosc/2", 0, 0, "1000", "0xD000", 1000},
+        ReloadRow{"2Hz at 1", T0, "2Hz", 0, 0, "1", "0xFFFE", 1},
+        ReloadRow{"1228.8: the double just below gives one less", T0, "Fosc/2", 0, 0, "1228.8", "0xD8EF", 1228},
+        ReloadRow{"above the source: the source itself", T0, "4096Hz", 0, 0, "5000", "0xFFFF", 4096},
+        ReloadRow{"exactly clk/65536 gives zero", T0, "4096Hz", 0, 0, "0.0625", "0x0", 0},
+        ReloadRow{"between clk/65537 and clk/65536 still zero", T0, "4096Hz", 0, 0, "0.06249999", "0x0", 0},
+        ReloadRow{"8192Hz divided by exactly 65536", T0, "8192Hz", 0, 0, "0.125", "0x0", 0},
+        ReloadRow{"Timebase with the stored value 0 is 8 Hz", T0, "Timebase", 0, 0, "1", "0xFFF8", 1},
+        ReloadRow{"Timebase with TMB1 at 64 Hz", T0, "Timebase", 0, 0xF, "1", "0xFFC0", 1},
+        ReloadRow{"Timebase reads only the TMB1 bits", T0, "Timebase", 0, 0x6, "4", "0xFFF8", 4},
+        ReloadRow{"Fosc/2 from 40.96MHz", T0, "Fosc/2", 3, 0, "1000", "0xB000", 1000},
+        ReloadRow{"Fosc/256 from 49.152MHz", T0, "Fosc/256", 4, 0, "3", "0x600", 3},
+        ReloadRow{"T1 Fosc/256", T1, "Fosc/256", 0, 0, "96", "0xFC18", 96},
+        ReloadRow{"T1 32768Hz", T1, "32768Hz", 0, 0, "1", "0x8000", 1},
+        ReloadRow{"blanks, sign and exponent", T0, "4096Hz", 0, 0, " +1e2\t", "0xFFD7", 99},
+        ReloadRow{"separator comma", T0, "Fosc/2", 0, 0, "1228,8", "0xD8EF", 1228, ','}),
+    RowName{});
+
+// ---- refusals of the arithmetic ---------------------------------------------
+
+struct ErrorRow {
+    const char* name;
+    const char* source;
+    const char* wanted;
+    ErrorKind kind;
+    const char* message;
+    friend void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class ReloadErrors : public testing::TestWithParam<ErrorRow> {};
+
+TEST_P(ReloadErrors, KindAndMessage)
 {
-    QFETCH(int, timer);
-    QFETCH(QString, source);
-    QFETCH(int, pll);
-    QFETCH(int, storedTimebase);
-    QFETCH(QString, wanted);
-    QFETCH(QString, reload);
-    QFETCH(uint, actual);
-    const auto result = CalculateReload(Source(timer == 0 ? TimerId::T0 : TimerId::T1, source.toStdString()), pll,
-                                        storedTimebase, wanted.toStdString());
-    if (const Error* error = std::get_if<Error>(&result))
-        QFAIL(qPrintable(q(error->message)));
-    const Reload r = std::get<Reload>(result);
-    QCOMPARE(q(FormatRegisterValue(r.value)), reload);
-    QCOMPARE(r.actualFrequency, actual);
+    const auto result = CalculateReload(Source(T0, GetParam().source), 0, 0, GetParam().wanted);
+    ASSERT_TRUE(std::holds_alternative<Error>(result));
+    EXPECT_EQ(std::get<Error>(result).kind, GetParam().kind);
+    EXPECT_EQ(std::get<Error>(result).message, GetParam().message);
 }
 
-void TestReload::errors_data()
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReloadErrors,
+    testing::Values(
+        ErrorRow{"0.05: the double just above makes -16383", "4096Hz", "0.05", ErrorKind::TooLow, kTooLow},
+        ErrorRow{"0.001 from Fosc/2", "Fosc/2", "0.001", ErrorKind::TooLow, kTooLow},
+        ErrorRow{"exactly clk/65537", "4096Hz", "0.0624990463256836", ErrorKind::TooLow, kTooLow},
+        ErrorRow{"a subnormal double is no zero", "4096Hz", "4.9e-324", ErrorKind::TooLow, kTooLow},
+        ErrorRow{"zero", "4096Hz", "0", ErrorKind::DivisionByZero, kByZero},
+        ErrorRow{"minus zero", "4096Hz", "-0", ErrorKind::DivisionByZero, kByZero},
+        ErrorRow{"rounds to zero as a double", "4096Hz", "1e-400", ErrorKind::DivisionByZero, kByZero},
+        ErrorRow{"negative", "4096Hz", "-100", ErrorKind::NegativeFrequency, "需要的频率不能为负数！"},
+        ErrorRow{"so high the quotient vanishes", "4096Hz", "1e30", ErrorKind::TooHigh, kTooHigh},
+        ErrorRow{"largest double", "2Hz", "1.7976931348623157e308", ErrorKind::TooHigh, kTooHigh},
+        ErrorRow{"EXT1 has no frequency", "EXT1", "100", ErrorKind::NotComputable, "无法由所选时钟源得知频率！"},
+        ErrorRow{"EXT0 has no frequency", "EXT0", "100", ErrorKind::NotComputable, "无法由所选时钟源得知频率！"},
+        ErrorRow{"STOP has no frequency", "STOP", "100", ErrorKind::NotComputable, "无法由所选时钟源得知频率！"}),
+    RowName{});
+
+// ---- wanted-frequency texts -------------------------------------------------
+
+struct BadTextRow {
+    const char* name;
+    std::string text;
+    friend void PrintTo(const BadTextRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class BadWantedTexts : public testing::TestWithParam<BadTextRow> {};
+
+TEST_P(BadWantedTexts, AreNotAFloatAndQuotedAsTyped)
 {
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("wanted");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("message");
-    const QString tooLow = "需要频率太低，当前时钟源无法达到，请选择频率稍低的时钟源！";
-    QTest::addRow("0.05: the double just above makes -16383")
-        << "4096Hz" << "0.05" << int(ErrorKind::TooLow) << tooLow;
-    QTest::addRow("0.001 from Fosc/2") << "Fosc/2" << "0.001" << int(ErrorKind::TooLow) << tooLow;
-    QTest::addRow("exactly clk/65537") << "4096Hz" << "0.0624990463256836" << int(ErrorKind::TooLow) << tooLow;
-    QTest::addRow("a subnormal double is no zero") << "4096Hz" << "4.9e-324" << int(ErrorKind::TooLow) << tooLow;
-    QTest::addRow("zero") << "4096Hz" << "0" << int(ErrorKind::DivisionByZero)
-                          << "浮点数除以零：需要的频率不能为零！";
-    QTest::addRow("minus zero") << "4096Hz" << "-0" << int(ErrorKind::DivisionByZero)
-                                << "浮点数除以零：需要的频率不能为零！";
-    QTest::addRow("rounds to zero as a double") << "4096Hz" << "1e-400" << int(ErrorKind::DivisionByZero)
-                                                << "浮点数除以零：需要的频率不能为零！";
-    QTest::addRow("negative") << "4096Hz" << "-100" << int(ErrorKind::NegativeFrequency) << "需要的频率不能为负数！";
-    QTest::addRow("so high the quotient vanishes") << "4096Hz" << "1e30" << int(ErrorKind::TooHigh)
-        << "需要频率太高，当前时钟源无法达到，请选择频率更高的时钟源！";
-    QTest::addRow("largest double") << "2Hz" << "1.7976931348623157e308" << int(ErrorKind::TooHigh)
-        << "需要频率太高，当前时钟源无法达到，请选择频率更高的时钟源！";
+    const std::string& text = GetParam().text;
+    const auto result = CalculateReload(Source(T0, "4096Hz"), 0, 0, text);
+    ASSERT_TRUE(std::holds_alternative<Error>(result));
+    EXPECT_EQ(std::get<Error>(result).kind, ErrorKind::NotFloat);
+    EXPECT_EQ(std::get<Error>(result).message, "“" + text + "”不是有效的浮点数");
+    EXPECT_TRUE(std::holds_alternative<Error>(ParseWantedFrequency(text)));
 }
 
-void TestReload::errors()
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadWantedTexts,
+    testing::Values(BadTextRow{"empty", ""}, BadTextRow{"blanks only", "   "}, BadTextRow{"tab only", "\t"},
+                    BadTextRow{"letters", "abc"}, BadTextRow{"unit after the number", "100Hz"},
+                    BadTextRow{"too large for a double", "1e400"}, BadTextRow{"inf", "inf"},
+                    BadTextRow{"Infinity", "Infinity"}, BadTextRow{"nan", "nan"}, BadTextRow{"hexadecimal", "0x10"},
+                    BadTextRow{"hexadecimal float", "0x1p4"},
+                    BadTextRow{"comma when the separator is a point", "1,5"},
+                    BadTextRow{"fullwidth digits", "１２"}, BadTextRow{"Arabic-Indic digits", "١٢"},
+                    BadTextRow{"two separators", "1.2.3"}, BadTextRow{"lone separator", "."},
+                    BadTextRow{"lone sign", "-"}, BadTextRow{"two signs", "+-1"}, BadTextRow{"double minus", "--1"},
+                    BadTextRow{"exponent without digits", "1e"}, BadTextRow{"exponent sign without digits", "1e+"},
+                    BadTextRow{"exponent alone", "e5"}, BadTextRow{"fractional exponent", "1e2.5"},
+                    BadTextRow{"inner blank", "1 2"}, BadTextRow{"digit separator", "1_000"},
+                    BadTextRow{"float suffix", "1f"}, BadTextRow{"newline after", "100\n"},
+                    BadTextRow{"NUL inside", std::string("10\0" "0", 4)}, BadTextRow{"invalid UTF-8", "\xff\xfe"}),
+    RowName{});
+
+struct ParseRow {
+    const char* name;
+    const char* text;
+    double value;
+    char separator = '.';
+    friend void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class WantedTexts : public testing::TestWithParam<ParseRow> {};
+
+TEST_P(WantedTexts, ReadAsTheNearestDouble)
 {
-    QFETCH(QString, source);
-    QFETCH(QString, wanted);
-    QFETCH(int, kind);
-    QFETCH(QString, message);
-    const auto result = CalculateReload(Source(TimerId::T0, source.toStdString()), 0, 0, wanted.toStdString());
-    const Error* error = std::get_if<Error>(&result);
-    QVERIFY(error);
-    QCOMPARE(int(error->kind), kind);
-    QCOMPARE(q(error->message), message);
+    const auto parsed = ParseWantedFrequency(GetParam().text, GetParam().separator);
+    ASSERT_TRUE(std::holds_alternative<double>(parsed)) << std::get<Error>(parsed).message;
+    EXPECT_EQ(std::get<double>(parsed), GetParam().value);
 }
 
-void TestReload::badWantedTexts_data()
+INSTANTIATE_TEST_SUITE_P(Rows, WantedTexts,
+                         testing::Values(ParseRow{"integer", "100", 100.0},
+                                         ParseRow{"blanks around", "  100 \t", 100.0},
+                                         ParseRow{"plus sign", "+2.5", 2.5}, ParseRow{"trailing separator", "7.", 7.0},
+                                         ParseRow{"leading separator", ".5", 0.5},
+                                         ParseRow{"upper-case exponent", "1E3", 1000.0},
+                                         ParseRow{"negative exponent", "25e-2", 0.25},
+                                         ParseRow{"leading zeros", "000012.50", 12.5},
+                                         ParseRow{"nearest double", "0.1", 0.1},
+                                         ParseRow{"long mantissa", "1.00000000000000000000000000000000000001", 1.0},
+                                         ParseRow{"underflow is zero", "1e-400", 0.0},
+                                         ParseRow{"zeros then a tiny exponent", "0.000e-99999", 0.0},
+                                         ParseRow{"comma as the separator", "1,5", 1.5, ','}),
+                         RowName{});
+
+TEST(WantedTexts, APointIsNoSeparatorWhereTheCommaIs)
 {
-    QTest::addColumn<QByteArray>("wanted");
-    QTest::addColumn<QString>("quoted");
-    const auto row = [](const char* name, const QByteArray& text) {
-        QTest::addRow("%s", name) << text << QString::fromUtf8(text);
-    };
-    row("empty", "");
-    row("blanks only", "   ");
-    row("tab only", "\t");
-    row("letters", "abc");
-    row("unit after the number", "100Hz");
-    row("too large for a double", "1e400");
-    row("inf", "inf");
-    row("Infinity", "Infinity");
-    row("nan", "nan");
-    row("hexadecimal", "0x10");
-    row("hexadecimal float", "0x1p4");
-    row("comma when the separator is a point", "1,5");
-    row("fullwidth digits", "１２");
-    row("Arabic-Indic digits", "١٢");
-    row("two separators", "1.2.3");
-    row("lone separator", ".");
-    row("lone sign", "-");
-    row("two signs", "+-1");
-    row("double minus", "--1");
-    row("exponent without digits", "1e");
-    row("exponent sign without digits", "1e+");
-    row("exponent alone", "e5");
-    row("fractional exponent", "1e2.5");
-    row("inner blank", "1 2");
-    row("digit separator", "1_000");
-    row("float suffix", "1f");
-    row("newline after", "100\n");
-    row("NUL inside", QByteArray("10\0" "0", 4));
-    row("invalid UTF-8", "\xff\xfe");
+    EXPECT_TRUE(std::holds_alternative<Error>(ParseWantedFrequency("1.5", ',')));
 }
 
-void TestReload::badWantedTexts()
+// A megabyte of pasted text is quoted by its start only, cut on a character boundary.
+TEST(WantedTexts, LongTextsAreQuotedShortened)
 {
-    QFETCH(QByteArray, wanted);
-    QFETCH(QString, quoted);
-    const auto result = CalculateReload(Source(TimerId::T0, "4096Hz"), 0, 0, wanted.toStdString());
-    const Error* error = std::get_if<Error>(&result);
-    QVERIFY(error);
-    QCOMPARE(int(error->kind), int(ErrorKind::NotFloat));
-    if (wanted.isValidUtf8())
-        QCOMPARE(q(error->message), "“" + quoted + "”不是有效的浮点数");
-    QVERIFY(std::holds_alternative<Error>(ParseWantedFrequency(wanted.toStdString())));
+    const auto huge = CalculateReload(4096, std::string(1 << 20, '1'));
+    ASSERT_TRUE(std::holds_alternative<Error>(huge));
+    EXPECT_EQ(std::get<Error>(huge).kind, ErrorKind::NotFloat);
+    EXPECT_LT(std::get<Error>(huge).message.size(), 200u);
+
+    // 47 ASCII bytes, then a three-byte character across the 48-byte cut.
+    const auto chinese = CalculateReload(4096, std::string(47, 'x') + "频率");
+    ASSERT_TRUE(std::holds_alternative<Error>(chinese));
+    EXPECT_EQ(std::get<Error>(chinese).message, "“" + std::string(47, 'x') + "…”不是有效的浮点数");
 }
 
-void TestReload::parses_data()
+// ---- PWM integers -----------------------------------------------------------
+
+struct IntegerRow {
+    const char* name;
+    const char* text;
+    std::optional<std::int32_t> value;  // none: refused as not an integer
+    friend void PrintTo(const IntegerRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class DecimalIntegers : public testing::TestWithParam<IntegerRow> {};
+
+TEST_P(DecimalIntegers, OneSignThenDigits)
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::addRow("integer") << "100" << 100.0;
-    QTest::addRow("blanks around") << "  100 \t" << 100.0;
-    QTest::addRow("plus sign") << "+2.5" << 2.5;
-    QTest::addRow("trailing separator") << "7." << 7.0;
-    QTest::addRow("leading separator") << ".5" << 0.5;
-    QTest::addRow("upper-case exponent") << "1E3" << 1000.0;
-    QTest::addRow("negative exponent") << "25e-2" << 0.25;
-    QTest::addRow("leading zeros") << "000012.50" << 12.5;
-    QTest::addRow("nearest double") << "0.1" << 0.1;
-    QTest::addRow("long mantissa") << "1.00000000000000000000000000000000000001" << 1.0;
-    QTest::addRow("underflow is zero") << "1e-400" << 0.0;
-    QTest::addRow("zeros then a tiny exponent") << "0.000e-99999" << 0.0;
-}
-
-void TestReload::parses()
-{
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    const auto parsed = ParseWantedFrequency(text.toStdString());
-    QVERIFY(std::holds_alternative<double>(parsed));
-    QCOMPARE(std::get<double>(parsed), value);
-}
-
-void TestReload::decimalSeparatorIsAParameter()
-{
-    const auto comma = ParseWantedFrequency("1,5", ',');
-    QVERIFY(std::holds_alternative<double>(comma));
-    QCOMPARE(std::get<double>(comma), 1.5);
-    QVERIFY(std::holds_alternative<Error>(ParseWantedFrequency("1.5", ',')));
-
-    const auto r = CalculateReload(4096, "1228,8", ',');
-    QVERIFY(std::holds_alternative<Reload>(r));
-
-    // A megabyte of digits overflows; the message quotes only its start.
-    const std::string huge(1 << 20, '1');
-    const auto big = CalculateReload(4096, huge);
-    const Error* error = std::get_if<Error>(&big);
-    QVERIFY(error);
-    QCOMPARE(int(error->kind), int(ErrorKind::NotFloat));
-    QVERIFY(error->message.size() < 200);
-    QVERIFY(std::holds_alternative<Error>(CalculateReload(4096, std::string(1 << 20, 'a'))));
-    // Shortening stops on a character boundary.
-    const auto chinese = CalculateReload(4096, std::string(30, ' ') + std::string(100, 'x') + "频率");
-    QVERIFY(QString::fromStdString(std::get<Error>(chinese).message).toUtf8().toStdString() ==
-            std::get<Error>(chinese).message);
-    const auto wide = CalculateReload(4096, "频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率");
-    QVERIFY(QByteArray::fromStdString(std::get<Error>(wide).message).isValidUtf8());
-}
-
-void TestReload::notComputableSources()
-{
-    for (const char* caption : {"EXT1", "EXT0", "STOP"}) {
-        const auto result = CalculateReload(Source(TimerId::T0, caption), 0, 0, "100");
-        const Error* error = std::get_if<Error>(&result);
-        QVERIFY(error);
-        QCOMPARE(int(error->kind), int(ErrorKind::NotComputable));
-        QCOMPARE(q(error->message), "无法由所选时钟源得知频率！");
+    const auto parsed = ParseDecimalInteger(GetParam().text);
+    if (GetParam().value) {
+        ASSERT_TRUE(std::holds_alternative<std::int32_t>(parsed)) << std::get<Error>(parsed).message;
+        EXPECT_EQ(std::get<std::int32_t>(parsed), *GetParam().value);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<Error>(parsed)) << std::get<std::int32_t>(parsed);
+        EXPECT_EQ(std::get<Error>(parsed).kind, ErrorKind::NotInteger);
+        EXPECT_EQ(std::get<Error>(parsed).message, "“" + std::string(GetParam().text) + "”不是有效的整数");
     }
 }
 
-QTEST_APPLESS_MAIN(TestReload)
-#include "tst_reload.moc"
+INSTANTIATE_TEST_SUITE_P(Rows, DecimalIntegers,
+                         testing::Values(IntegerRow{"digits", "7", 7}, IntegerRow{"leading zero", "07", 7},
+                                         IntegerRow{"blanks around", " \t7 ", 7}, IntegerRow{"plus", "+7", 7},
+                                         IntegerRow{"minus", "-7", -7}, IntegerRow{"minus zero", "-0", 0},
+                                         IntegerRow{"largest", "2147483647", 2147483647},
+                                         IntegerRow{"smallest", "-2147483648", -2147483647 - 1},
+                                         IntegerRow{"many leading zeros", "0000000000000000000015", 15},
+                                         IntegerRow{"empty", "", {}}, IntegerRow{"blank", " ", {}},
+                                         IntegerRow{"lone plus", "+", {}}, IntegerRow{"lone minus", "-", {}},
+                                         IntegerRow{"plus minus", "+-7", {}}, IntegerRow{"minus plus", "-+7", {}},
+                                         IntegerRow{"two pluses", "++7", {}}, IntegerRow{"two minuses", "--7", {}},
+                                         IntegerRow{"sign after a blank", "- 7", {}},
+                                         IntegerRow{"above the range", "2147483648", {}},
+                                         IntegerRow{"below the range", "-2147483649", {}},
+                                         IntegerRow{"far beyond 64 bits", "99999999999999999999999", {}},
+                                         IntegerRow{"inner blank", "1 5", {}}, IntegerRow{"decimal point", "7.0", {}},
+                                         IntegerRow{"hexadecimal", "0x7", {}}, IntegerRow{"fullwidth digit", "７", {}}),
+                         RowName{});
+
+}  // namespace
+}  // namespace quorvel

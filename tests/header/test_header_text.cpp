@@ -1,265 +1,337 @@
-#include "header/header_text.h"
+// The built-in reg061.h: its lines, the bytes it is saved as, and the offsets
+// the highlighter relies on.
+#include <gtest/gtest.h>
 
-#include <QMap>
-#include <QRegularExpression>
-#include <QStringDecoder>
-#include <QTest>
+#include <iconv.h>
 
-using quorvel::HeaderText;
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "header/header_lines.h"
+#include "tests/support/rows.h"
+
+namespace quorvel {
 namespace {
 
-// Byte offset at which each line (1-based) begins in the saved bytes.
-QList<qsizetype> LineStarts(const QByteArray& bytes)
+using test::RowName;
+
+const std::vector<std::string>& Lines() { return BuiltInHeaderLines().utf8; }
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+const std::string& Bytes() { return BuiltInHeaderLines().gbk; }
+
+std::size_t Count(std::string_view text, std::string_view what)
 {
-    QList<qsizetype> starts{0, 0};
-    for (qsizetype at = bytes.indexOf("\r\n"); at >= 0; at = bytes.indexOf("\r\n", at + 2))
-        starts.append(at + 2);
-    starts.removeLast();  // after the last line end nothing begins
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// Byte offset at which each line (1-based) begins in the saved bytes.
+std::vector<std::size_t> LineStarts()
+{
+    std::vector<std::size_t> starts{0, 0};
+    for (std::size_t at = Bytes().find("\r\n"); at != std::string::npos; at = Bytes().find("\r\n", at + 2))
+        starts.push_back(at + 2);
+    starts.pop_back();  // after the last line end nothing begins
     return starts;
 }
 
-// name -> expansions, in order, of every #define after the include guard.
-QMap<QString, QStringList> Macros()
+bool IsWordByte(char c)
 {
-    static const QRegularExpression define(QStringLiteral(R"(^#define\s+(\w+(?:\(\))?)\s+(.*)$)"));
-    QMap<QString, QStringList> macros;
-    for (const QString& line : HeaderText().lines.mid(2)) {
-        const auto match = define.match(line);
-        if (match.hasMatch())
-            macros[match.captured(1)].append(match.captured(2));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The C words of `text` (runs of letters, digits and '_') and where they start.
+std::vector<std::pair<std::size_t, std::string_view>> Words(std::string_view text)
+{
+    std::vector<std::pair<std::size_t, std::string_view>> words;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!IsWordByte(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && IsWordByte(text[end]))
+            ++end;
+        words.emplace_back(at, text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// name -> expansions, in order, of every #define after the include guard:
+// "#define", blanks, the name (with "()" for a function-like macro), blanks,
+// the expansion.
+std::map<std::string, std::vector<std::string>> Macros()
+{
+    std::map<std::string, std::vector<std::string>> macros;
+    for (std::size_t i = 2; i < Lines().size(); ++i) {
+        std::string_view line = Lines()[i];
+        if (!line.starts_with("#define") || line.size() == 7 || !IsBlank(line.substr(7, 1)))
+            continue;
+        line.remove_prefix(line.find_first_not_of(" \t", 7));
+        std::size_t nameEnd = 0;
+        while (nameEnd < line.size() && IsWordByte(line[nameEnd]))
+            ++nameEnd;
+        if (line.substr(nameEnd).starts_with("()"))
+            nameEnd += 2;
+        const std::size_t expansion = line.find_first_not_of(" \t", nameEnd);
+        if (nameEnd == 0 || expansion == nameEnd || expansion == std::string_view::npos)
+            continue;
+        macros[std::string(line.substr(0, nameEnd))].emplace_back(line.substr(expansion));
     }
     return macros;
 }
 
-bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
-}  // namespace
+// GBK back to UTF-8 by the C library, to see that the bytes say what the lines say.
+std::string GbkToUtf8(const std::string& gbk)
+{
+    const iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return "(no GBK decoder)";
+    std::string utf8(gbk.size() * 2, '\0');
+    char* in = const_cast<char*>(gbk.data());
+    std::size_t inLeft = gbk.size();
+    char* out = utf8.data();
+    std::size_t outLeft = utf8.size();
+    const bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    iconv_close(cd);
+    utf8.resize(utf8.size() - outLeft);
+    return ok ? utf8 : "(does not decode)";
+}
 
-class TestHeaderText : public QObject {
-    Q_OBJECT
+TEST(HeaderText, ShapeAndCounts)
+{
+    EXPECT_EQ(Lines().size(), 421u);
+    EXPECT_EQ(Bytes().size(), 14842u);
+    EXPECT_EQ(std::count_if(Lines().begin(), Lines().end(),
+                            [](const std::string& line) { return line.starts_with("#define"); }),
+              339);
+    EXPECT_EQ(Count(Bytes(), "="), 1u);
+    EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "#define Timebase_Clear()  Timebase_Clear = 1"), 1);
+    EXPECT_EQ(Lines().back(), "#endif");
+    EXPECT_TRUE(Lines()[419].empty());
+}
 
-private slots:
-    void shapeAndCounts()
-    {
-        const auto& text = HeaderText();
-        QCOMPARE(text.lines.size(), 421);
-        QCOMPARE(text.gbk.size(), 14842);
-        QCOMPARE(text.lines.filter(QRegularExpression(QStringLiteral("^#define"))).size(), 339);
-        QCOMPARE(text.gbk.count('='), 1);
-        QCOMPARE(text.lines.filter(QStringLiteral("=")),
-                 QStringList{QStringLiteral("#define Timebase_Clear()  Timebase_Clear = 1")});
-        QCOMPARE(text.lines.constLast(), QStringLiteral("#endif"));
-        QVERIFY(text.lines.at(419).isEmpty());
-        QCOMPARE(text.display, text.lines.join(QLatin1Char('\n')));
-    }
+TEST(HeaderText, LineEndsAreCrLf)
+{
+    EXPECT_TRUE(Bytes().ends_with("\r\n"));
+    EXPECT_EQ(Count(Bytes(), "\r\n"), 421u);
+    EXPECT_EQ(Count(Bytes(), "\r"), 421u);
+    EXPECT_EQ(Count(Bytes(), "\n"), 421u);
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+}
 
-    void lineEndsAreCrLf()
-    {
-        const QByteArray& bytes = HeaderText().gbk;
-        QVERIFY(bytes.endsWith("\r\n"));
-        QCOMPARE(bytes.count("\r\n"), 421);
-        QCOMPARE(bytes.count('\r'), 421);
-        QCOMPARE(bytes.count('\n'), 421);
-        for (const QString& line : HeaderText().lines)
-            QVERIFY2(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')), qPrintable(line));
-    }
+TEST(HeaderText, BytesDecodeToTheLines)
+{
+    std::string joined;
+    for (const std::string& line : Lines())
+        joined += line + "\r\n";
+    EXPECT_EQ(GbkToUtf8(Bytes()), joined);
+}
 
-    void bytesDecodeToTheLines()
-    {
-        QStringDecoder decoder("GBK");
-        QVERIFY(decoder.isValid());
-        const QString decoded = decoder.decode(HeaderText().gbk);
-        QVERIFY(!decoder.hasError());
-        QCOMPARE(decoded, HeaderText().lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    }
+TEST(HeaderText, Opening)
+{
+    const std::string rule = "//" + std::string(83, '-');
+    const std::vector<std::string> expected{
+        "#ifndef\t__reg061_H__",
+        "#define\t__reg061_H__",
+        "",
+        rule,
+        "//--SPCE061A硬件端口操作头",
+        "//--第4.0版本    2006.5.30",
+        Lines()[6],  // the publisher, checked below
+        "//--可以位操作,可以对字节操作,每一个单元(单位为16位的字)可以分为高八位和低八位操作;",
+        "//--使用方法:下面的硬件寄存器都定义为了UNport结构体型的指针变量;",
+        "//--端口名->bit.bit0就可以操作端口的第0位;",
+        "//--端口名->byte.bytel就可以操作端口的低八位;",
+        "//--端口名->port就可以操作整个端口;",
+        rule,
+        "",
+        "typedef unsigned int uint;",
+    };
+    EXPECT_EQ(std::vector<std::string>(Lines().begin(), Lines().begin() + 15), expected);
+    // The publisher's line: "//--" and 21 Chinese characters, 42 bytes in GBK.
+    ASSERT_TRUE(Lines()[6].starts_with("//--"));
+    const std::size_t line7 = LineStarts().at(7);
+    EXPECT_EQ(LineStarts().at(8) - line7 - 2 - 4, 42u);
+}
 
-    void opening()
-    {
-        const QStringList& lines = HeaderText().lines;
-        const QString rule = QStringLiteral("//") + QString(83, QLatin1Char('-'));
-        const QStringList expected{
-            QStringLiteral("#ifndef\t__reg061_H__"),
-            QStringLiteral("#define\t__reg061_H__"),
-            QString(),
-            rule,
-            QStringLiteral("//--SPCE061A硬件端口操作头"),
-            QStringLiteral("//--第4.0版本    2006.5.30"),
-            lines.at(6),  // the publisher, checked below
-            QStringLiteral("//--可以位操作,可以对字节操作,每一个单元(单位为16位的字)可以分为高八位和低八位操作;"),
-            QStringLiteral("//--使用方法:下面的硬件寄存器都定义为了UNport结构体型的指针变量;"),
-            QStringLiteral("//--端口名->bit.bit0就可以操作端口的第0位;"),
-            QStringLiteral("//--端口名->byte.bytel就可以操作端口的低八位;"),
-            QStringLiteral("//--端口名->port就可以操作整个端口;"),
-            rule,
-            QString(),
-            QStringLiteral("typedef unsigned int uint;"),
-        };
-        QCOMPARE(lines.mid(0, expected.size()), expected);
-        QVERIFY(lines.at(6).startsWith(QStringLiteral("//--")));
-        QCOMPARE(QByteArray(QStringEncoder("GBK").encode(lines.at(6).mid(4))).size(), 42);
-    }
-
-    // The highlighter finds its spans by these byte offsets.
-    void offsets_data()
-    {
-        QTest::addColumn<qsizetype>("actual");
-        QTest::addColumn<qsizetype>("expected");
-        const QByteArray& bytes = HeaderText().gbk;
-        const QList<qsizetype> starts = LineStarts(bytes);
-        QTest::addRow("line 4, the first rule") << starts.at(4) << qsizetype(46);
-        QTest::addRow("line 13, the second rule") << starts.at(13) << qsizetype(516);
-        QTest::addRow("line 15, after the comment block") << starts.at(15) << qsizetype(605);
-        QTest::addRow("first unsigned") << bytes.indexOf("unsigned") << qsizetype(613);
-        QTest::addRow("last volatile") << bytes.lastIndexOf("volatile") << qsizetype(2545);
-        QTest::addRow("the equals sign") << bytes.indexOf('=') << qsizetype(12958);
-        QTest::addRow("#endif") << bytes.indexOf("#endif") << qsizetype(14834);
-    }
-
-    void offsets()
-    {
-        QFETCH(qsizetype, actual);
-        QFETCH(qsizetype, expected);
-        QCOMPARE(actual, expected);
-    }
-
-    // The highlighter searches keywords only below 5,000 and the "=" and #define
-    // only below 15,000.
-    void withinTheHighlightersReach()
-    {
-        const QByteArray& bytes = HeaderText().gbk;
-        const QString latin1 = QString::fromLatin1(bytes);  // one char per byte: offsets stay byte offsets
-        const QRegularExpression keyword(QStringLiteral(R"(\b(typedef|unsigned|int|long|struct|union|volatile)\b)"));
-        int keywords = 0;
-        for (auto it = keyword.globalMatch(latin1); it.hasNext(); ++keywords) {
-            const auto match = it.next();
-            QVERIFY2(match.capturedStart() < 5000, qPrintable(match.captured()));
-        }
-        QCOMPARE(keywords, 16 + 8 + 27);  // the six typedefs, the four type definitions, the pointers
-        const QList<qsizetype> starts = LineStarts(bytes);
-        const qsizetype firstVolatile = bytes.indexOf("volatile");
-        QVERIFY(firstVolatile > starts.at(64) && firstVolatile < starts.at(65));
-        QVERIFY(bytes.lastIndexOf("#define") < 15000);
-        QVERIFY(bytes.indexOf('=') < 15000);
-    }
-
-    // One blank line between blocks, two before the pointers, three before the
-    // whole-port macros, one before #endif; blank lines hold spaces or one tab.
-    void blankLineLayout()
-    {
-        const QStringList& lines = HeaderText().lines;
-        const QRegularExpression blankFill(QStringLiteral("^( *|\t)$"));
-        QStringList runs;  // "<line before a run of blank lines> <run length>"
-        QString before;
-        int length = 0;
-        for (qsizetype i = 14; i < lines.size(); ++i) {
-            if (IsBlank(lines.at(i))) {
-                QVERIFY2(blankFill.match(lines.at(i)).hasMatch(), qPrintable(QString::number(i + 1)));
-                if (length++ == 0)
-                    before = lines.at(i - 1).section(QLatin1Char('\t'), 0, 0);
-            } else if (length > 0) {
-                runs.append(QStringLiteral("%1 %2").arg(before).arg(length));
-                length = 0;
-            }
-        }
-        QCOMPARE(runs, (QStringList{
-                           QStringLiteral("typedef unsigned long uint32; 1"), QStringLiteral("}Bit; 1"),
-                           QStringLiteral("}Byte; 1"), QStringLiteral("}Tunit; 1"), QStringLiteral("}UNport; 2"),
-                           QStringLiteral("#define Pflashu 1"), QStringLiteral("#define Watchdog_Clear 1"),
-                           QStringLiteral("#define P1_15 1"), QStringLiteral("#define P0_Buffer_15 1"),
-                           QStringLiteral("#define P0_Dir_15 1"), QStringLiteral("#define P0_Attrib_15 1"),
-                           QStringLiteral("#define P1_Buffer_15 1"), QStringLiteral("#define P1_Dir_15 1"),
-                           QStringLiteral("#define P1_Attrib_15 3"), QStringLiteral("#define P0_Highbyte_Attrib 1"),
-                           QStringLiteral("#define P1_Highbyte_Attrib 1"), QStringLiteral("#define PWM1 1"),
-                           QStringLiteral("#define EXT1_Attrib 1"), QStringLiteral("#define UART_Baud_High 1"),
-                           QStringLiteral("#define SDA 1"), QStringLiteral("#define Tx 1"),
-                           QStringLiteral("#define UART_PE 1"),
-                       }));
-    }
-
-    void typeDefinitions()
-    {
-        const QStringList& lines = HeaderText().lines;
-        const qsizetype bit = lines.indexOf(QStringLiteral("}Bit;"));
-        QCOMPARE(lines.at(bit - 18), QStringLiteral("typedef struct"));
-        QCOMPARE(lines.at(bit - 17), QStringLiteral("{"));
-        for (int n = 0; n < 16; ++n)
-            QCOMPARE(lines.at(bit - 16 + n).simplified(), QStringLiteral("uint bit%1 : 1;").arg(n));
-        const qsizetype unport = lines.indexOf(QStringLiteral("}UNport;"));
-        QCOMPARE(lines.mid(unport - 6, 7).replaceInStrings(QStringLiteral("\t"), QString()),
-                 (QStringList{QStringLiteral("typedef union"), QStringLiteral("{"), QStringLiteral("Bit bit;"),
-                              QStringLiteral("Byte byte;"), QStringLiteral("Tunit tunit;"),
-                              QStringLiteral("uint port;"), QStringLiteral("}UNport;")}));
-        QCOMPARE(lines.mid(lines.indexOf(QStringLiteral("}Tunit;")) - 3, 3).replaceInStrings(QStringLiteral("\t"),
-                                                                                           QString()),
-                 (QStringList{QStringLiteral("uint rsc : 6;"), QStringLiteral("uint pwm : 4;"),
-                              QStringLiteral("uint others : 6;")}));
-    }
-
-    void pointerOrder()
-    {
-        const QStringList pointers = HeaderText().lines.filter(QStringLiteral("((volatile UNport *)("));
-        QStringList names;
-        for (const QString& line : pointers)
-            names.append(line.section(QLatin1Char(' '), 1).section(QLatin1Char('\t'), 0, 0));
-        QCOMPARE(names.join(QLatin1Char(' ')),
-                 QStringLiteral("PA PA_Buffer PA_Dir PA_Attrib PA_Latch PB PB_Buffer PB_Dir PB_Attrib "
-                                "Poscu Ptbu Ptbc Pt0 Pt1 Pt0u Pt1u Pintu Pintc "
-                                "Padm Padl Padu Padmuxu Pda0 Pda1 Pdau Pwdogc Pflashu"));
-    }
-
-    void macros_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QStringList>("expansions");
-        const auto row = [](const char* name, const char* expansion) {
-            QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringList{QString::fromLatin1(expansion)};
-        };
-        row("PA", "((volatile UNport *)(0x7000))");
-        row("Padl", "((volatile UNport *)(0x702c))");
-        row("Pflashu", "((volatile UNport *)(0x7555))");
-        row("Watchdog_Clear", "Pwdogc->port");
-        row("P0_0", "PA->bit.bit0");
-        row("P1_15", "PB->bit.bit15");
-        row("P0_15_Buffer", "PA_Buffer->bit.bit15");
-        row("P0_Dir_3", "PA_Dir->bit.bit3");
-        row("P1_Attrib_0", "PB_Attrib->bit.bit0");
-        row("P1_9_Buffer", "PB_Buffer->bit.bit9");
-        row("P0_Latch", "PA_Latch->port");
-        row("P1_Lowbyte_Attrib", "PB_Attrib->byte.bytel");
-        row("P1_Dir_Highbyte", "PB_Dir->byte.byteh");
-        row("OSC_Unit", "Poscu->port");
-        row("Timebase_Clear()", "Timebase_Clear = 1");
-        row("ADMUX_Ctrl", "Padmuxu->port");
-        row("T0_Ctrl", "Pt0u->tunit.rsc");
-        row("PWM1", "Pt1u->tunit.pwm");
-        row("INT_Ctrl", "Pintu->port");
-        row("EXT1_Attrib", "PB_Attrib->bit.bit3");
-        row("UART_Baud_High", "Puartbaudh->byte.bytel");
-        row("Tx", "P1_10");
-        row("Parity_EN", "Puartu1->bit.bit7");
-        row("UART_PE", "Puartu2->bit.bit3");
-    }
-
-    void macros()
-    {
-        QFETCH(QString, name);
-        QFETCH(QStringList, expansions);
-        QCOMPARE(Macros().value(name), expansions);
-    }
-
-    void everyNameDefinedOnce()
-    {
-        const auto macros = Macros();
-        for (auto it = macros.cbegin(); it != macros.cend(); ++it)
-            QVERIFY2(it.value().size() == 1, qPrintable(it.key()));
-        QVERIFY(!macros.contains(QStringLiteral("P1_Latch")));
-        QVERIFY(!macros.contains(QStringLiteral("Puartu1")));
-        // Blocks: 27 pointers, Watchdog_Clear, 7 x 32 bits, 15 + 14 ports, 22 registers,
-        // 6 pins, 29 UART; plus the include guard.
-        QCOMPARE(macros.size() + 1, 27 + 1 + 224 + 29 + 22 + 6 + 29 + 1);
-    }
+struct OffsetRow {
+    const char* name;
+    std::size_t (*actual)();
+    std::size_t expected;
+    friend void PrintTo(const OffsetRow& row, std::ostream* os) { *os << row.name; }
 };
 
-QTEST_APPLESS_MAIN(TestHeaderText)
-#include "test_header_text.moc"
+class HeaderOffsets : public testing::TestWithParam<OffsetRow> {};
+
+// The highlighter finds its spans by these byte offsets.
+TEST_P(HeaderOffsets, AtTheirByte)
+{
+    EXPECT_EQ(GetParam().actual(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeaderOffsets,
+    testing::Values(OffsetRow{"line 4, the first rule", [] { return LineStarts().at(4); }, 46},
+                    OffsetRow{"line 13, the second rule", [] { return LineStarts().at(13); }, 516},
+                    OffsetRow{"line 15, after the comment block", [] { return LineStarts().at(15); }, 605},
+                    OffsetRow{"first unsigned", [] { return Bytes().find("unsigned"); }, 613},
+                    OffsetRow{"last volatile", [] { return Bytes().rfind("volatile"); }, 2545},
+                    OffsetRow{"the equals sign", [] { return Bytes().find('='); }, 12958},
+                    OffsetRow{"#endif", [] { return Bytes().find("#endif"); }, 14834}),
+    RowName{});
+
+// The highlighter searches keywords only below 5,000 and the "=" and #define
+// only below 15,000.
+TEST(HeaderText, WithinTheHighlightersReach)
+{
+    const std::set<std::string_view> keyword = {"typedef", "unsigned", "int", "long", "struct", "union", "volatile"};
+    int keywords = 0;
+    for (const auto& [at, word] : Words(Bytes())) {
+        if (keyword.contains(word)) {
+            ++keywords;
+            EXPECT_LT(at, 5000u) << word;
+        }
+    }
+    EXPECT_EQ(keywords, 16 + 8 + 27);  // the six typedefs, the four type definitions, the pointers
+    const std::vector<std::size_t> starts = LineStarts();
+    const std::size_t firstVolatile = Bytes().find("volatile");
+    EXPECT_GT(firstVolatile, starts.at(64));
+    EXPECT_LT(firstVolatile, starts.at(65));
+    EXPECT_LT(Bytes().rfind("#define"), 15000u);
+    EXPECT_LT(Bytes().find('='), 15000u);
+}
+
+// One blank line between blocks, two before the pointers, three before the
+// whole-port macros, one before #endif; blank lines hold spaces or one tab.
+TEST(HeaderText, BlankLineLayout)
+{
+    std::vector<std::string> runs;  // "<line before a run of blank lines> <run length>"
+    std::string before;
+    int length = 0;
+    for (std::size_t i = 14; i < Lines().size(); ++i) {
+        const std::string& line = Lines()[i];
+        if (IsBlank(line)) {
+            EXPECT_TRUE(line == "\t" || line.find_first_not_of(' ') == std::string::npos) << "line " << i + 1;
+            if (length++ == 0)
+                before = Lines()[i - 1].substr(0, Lines()[i - 1].find('\t'));
+        } else if (length > 0) {
+            runs.push_back(before + ' ' + std::to_string(length));
+            length = 0;
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{
+                        "typedef unsigned long uint32; 1", "}Bit; 1", "}Byte; 1", "}Tunit; 1", "}UNport; 2",
+                        "#define Pflashu 1", "#define Watchdog_Clear 1", "#define P1_15 1",
+                        "#define P0_Buffer_15 1", "#define P0_Dir_15 1", "#define P0_Attrib_15 1",
+                        "#define P1_Buffer_15 1", "#define P1_Dir_15 1", "#define P1_Attrib_15 3",
+                        "#define P0_Highbyte_Attrib 1", "#define P1_Highbyte_Attrib 1", "#define PWM1 1",
+                        "#define EXT1_Attrib 1", "#define UART_Baud_High 1", "#define SDA 1", "#define Tx 1",
+                        "#define UART_PE 1"}));
+}
+
+std::string WithoutTabs(std::string text)
+{
+    std::erase(text, '\t');
+    return text;
+}
+
+TEST(HeaderText, TypeDefinitions)
+{
+    const auto at = [](std::string_view line) {
+        return static_cast<std::size_t>(std::find(Lines().begin(), Lines().end(), line) - Lines().begin());
+    };
+    const std::size_t bit = at("}Bit;");
+    ASSERT_LT(bit, Lines().size());
+    EXPECT_EQ(Lines()[bit - 18], "typedef struct");
+    EXPECT_EQ(Lines()[bit - 17], "{");
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(Lines()[bit - 16 + static_cast<std::size_t>(n)], "\tuint bit" + std::to_string(n) + " : 1;");
+
+    const std::size_t unport = at("}UNport;");
+    ASSERT_LT(unport, Lines().size());
+    std::vector<std::string> union_;
+    for (std::size_t i = unport - 6; i <= unport; ++i)
+        union_.push_back(WithoutTabs(Lines()[i]));
+    EXPECT_EQ(union_, (std::vector<std::string>{"typedef union", "{", "Bit bit;", "Byte byte;", "Tunit tunit;",
+                                                "uint port;", "}UNport;"}));
+
+    const std::size_t tunit = at("}Tunit;");
+    ASSERT_LT(tunit, Lines().size());
+    EXPECT_EQ(WithoutTabs(Lines()[tunit - 3]), "uint rsc : 6;");
+    EXPECT_EQ(WithoutTabs(Lines()[tunit - 2]), "uint pwm : 4;");
+    EXPECT_EQ(WithoutTabs(Lines()[tunit - 1]), "uint others : 6;");
+}
+
+TEST(HeaderText, PointerOrder)
+{
+    std::string names;
+    for (const std::string& line : Lines()) {
+        if (line.find("((volatile UNport *)(") == std::string::npos)
+            continue;
+        const std::size_t start = line.find(' ') + 1;
+        names += (names.empty() ? "" : " ") + line.substr(start, line.find('\t', start) - start);
+    }
+    EXPECT_EQ(names,
+              "PA PA_Buffer PA_Dir PA_Attrib PA_Latch PB PB_Buffer PB_Dir PB_Attrib "
+              "Poscu Ptbu Ptbc Pt0 Pt1 Pt0u Pt1u Pintu Pintc "
+              "Padm Padl Padu Padmuxu Pda0 Pda1 Pdau Pwdogc Pflashu");
+}
+
+struct MacroRow {
+    const char* name;
+    const char* expansion;
+    friend void PrintTo(const MacroRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class HeaderMacros : public testing::TestWithParam<MacroRow> {};
+
+TEST_P(HeaderMacros, DefinedOnceAs)
+{
+    static const auto macros = Macros();
+    const auto it = macros.find(GetParam().name);
+    ASSERT_NE(it, macros.end());
+    EXPECT_EQ(it->second, std::vector<std::string>{GetParam().expansion});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeaderMacros,
+    testing::Values(MacroRow{"PA", "((volatile UNport *)(0x7000))"}, MacroRow{"Padl", "((volatile UNport *)(0x702c))"},
+                    MacroRow{"Pflashu", "((volatile UNport *)(0x7555))"}, MacroRow{"Watchdog_Clear", "Pwdogc->port"},
+                    MacroRow{"P0_0", "PA->bit.bit0"}, MacroRow{"P1_15", "PB->bit.bit15"},
+                    MacroRow{"P0_15_Buffer", "PA_Buffer->bit.bit15"}, MacroRow{"P0_Dir_3", "PA_Dir->bit.bit3"},
+                    MacroRow{"P1_Attrib_0", "PB_Attrib->bit.bit0"}, MacroRow{"P1_9_Buffer", "PB_Buffer->bit.bit9"},
+                    MacroRow{"P0_Latch", "PA_Latch->port"}, MacroRow{"P1_Lowbyte_Attrib", "PB_Attrib->byte.bytel"},
+                    MacroRow{"P1_Dir_Highbyte", "PB_Dir->byte.byteh"}, MacroRow{"OSC_Unit", "Poscu->port"},
+                    MacroRow{"Timebase_Clear()", "Timebase_Clear = 1"}, MacroRow{"ADMUX_Ctrl", "Padmuxu->port"},
+                    MacroRow{"T0_Ctrl", "Pt0u->tunit.rsc"}, MacroRow{"PWM1", "Pt1u->tunit.pwm"},
+                    MacroRow{"INT_Ctrl", "Pintu->port"}, MacroRow{"EXT1_Attrib", "PB_Attrib->bit.bit3"},
+                    MacroRow{"UART_Baud_High", "Puartbaudh->byte.bytel"}, MacroRow{"Tx", "P1_10"},
+                    MacroRow{"Parity_EN", "Puartu1->bit.bit7"}, MacroRow{"UART_PE", "Puartu2->bit.bit3"}),
+    RowName{});
+
+TEST(HeaderText, EveryNameDefinedOnce)
+{
+    const auto macros = Macros();
+    for (const auto& [name, expansions] : macros)
+        EXPECT_EQ(expansions.size(), 1u) << name;
+    EXPECT_FALSE(macros.contains("P1_Latch"));
+    EXPECT_FALSE(macros.contains("Puartu1"));
+    // Blocks: 27 pointers, Watchdog_Clear, 7 x 32 bits, 15 + 14 ports, 22 registers,
+    // 6 pins, 29 UART; plus the include guard.
+    EXPECT_EQ(macros.size() + 1, 27u + 1 + 224 + 29 + 22 + 6 + 29 + 1);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,11 +1,10 @@
 // Writes the built-in reg061.h, byte for byte as it is saved, to the path given.
-#include "header/header_text.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "header/header_lines.h"
 
 int main(int argc, char** argv)
 {
@@ -13,12 +12,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: write_reg061 <path of reg061.h>\n");
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    const QByteArray& bytes = quorvel::HeaderText().gbk;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "write_reg061: %s\n", qPrintable(file.errorString()));
+    try {
+        const std::filesystem::path path = argv[1];
+        if (path.has_parent_path())
+            std::filesystem::create_directories(path.parent_path());
+        const std::string& bytes = quorvel::BuiltInHeaderLines().gbk;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "write_reg061: cannot write %s\n", argv[1]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "write_reg061: %s\n", e.what());
         return 1;
     }
     return 0;

@@ -1,0 +1,277 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quorvel::cli {
+namespace {
+
+const OptionDef* FindLong(std::span<const OptionDef> options, std::string_view name)
+{
+    for (const OptionDef& option : options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+const OptionDef* FindShort(std::span<const OptionDef> options, char name)
+{
+    for (const OptionDef& option : options) {
+        if (option.shortName != '\0' && option.shortName == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+std::string Quote(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+// One decoded UTF-8 character: its code point and length, or length 0 for a
+// byte that starts no valid sequence (overlong forms and surrogates included).
+struct Decoded {
+    std::uint32_t codePoint = 0;
+    std::size_t length = 0;
+};
+
+Decoded DecodeUtf8(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return {lead, 1};
+    std::size_t length = 0;
+    std::uint32_t cp = 0;
+    std::uint32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, cp = lead & 0x1Fu, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, cp = lead & 0x0Fu, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, cp = lead & 0x07u, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + length > text.size())
+        return {};
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return {};
+        cp = (cp << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {};
+    return {cp, length};
+}
+
+bool IsWide(std::uint32_t cp)
+{
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+std::string Hex(std::uint32_t value, int digits)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    return text;
+}
+
+// "--pll N" in a synopsis, "--pll <N>" in the options table.
+std::string Usage(const OptionDef& option, bool angled)
+{
+    std::string text = "--" + std::string(option.name);
+    if (option.TakesValue())
+        text += angled ? " <" + std::string(option.valueName) + ">" : " " + std::string(option.valueName);
+    return text;
+}
+
+}  // namespace
+
+bool ParsedLine::Has(const OptionDef& option) const
+{
+    return std::any_of(given.begin(), given.end(), [&](const GivenOption& g) { return g.option == &option; });
+}
+
+ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDef> options, bool stopAtPositional)
+{
+    ParsedLine line;
+    bool optionsEnded = false;
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            line.positionals.push_back(arg);
+            if (stopAtPositional) {
+                ++i;
+                break;
+            }
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            const std::string_view body = arg.substr(2);
+            const std::size_t equals = body.find('=');
+            const std::string_view name = body.substr(0, equals);
+            const OptionDef* option = FindLong(options, name);
+            if (!option)
+                throw UsageError{"Unknown option " + Quote(name) + ".", true};
+            if (equals != std::string_view::npos) {
+                if (!option->TakesValue())
+                    throw UsageError{"Unexpected value after " + Quote(arg.substr(0, equals + 2)) + "."};
+                line.given.push_back({option, body.substr(equals + 1)});
+            } else if (option->TakesValue()) {
+                if (i + 1 == args.size())
+                    throw UsageError{"Missing value after " + Quote(arg) + "."};
+                line.given.push_back({option, args[++i]});
+            } else {
+                line.given.push_back({option, {}});
+            }
+            continue;
+        }
+        // "-hv": short flags, compacted.
+        for (const char name : arg.substr(1)) {
+            const OptionDef* option = FindShort(options, name);
+            if (!option)
+                throw UsageError{"Unknown option " + Quote(std::string_view(&name, 1)) + ".", true};
+            line.given.push_back({option, {}});
+        }
+    }
+    line.end = i;
+    return line;
+}
+
+void ApplyOptions(const ParsedLine& line, std::span<const OptionDef> options)
+{
+    for (const GivenOption& given : line.given) {
+        if (given.option->apply)
+            given.option->apply(given.value);
+    }
+    for (const OptionDef& option : options) {
+        if (option.required && !line.Has(option))
+            throw UsageError{"--" + std::string(option.name) + " is required"};
+    }
+}
+
+std::string Printable(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Decoded c = DecodeUtf8(text, at);
+        if (c.length == 0) {
+            shown += "\\x" + Hex(static_cast<unsigned char>(text[at]), 2);
+            ++at;
+            continue;
+        }
+        if (c.codePoint == '\r')
+            shown += "\\r";
+        else if (c.codePoint == '\n')
+            shown += "\\n";
+        else if (c.codePoint == '\t')
+            shown += "\\t";
+        else if (c.codePoint < 0x20 || c.codePoint == 0x7F)
+            shown += "\\x" + Hex(c.codePoint, 2);
+        else if (c.codePoint >= 0x80 && c.codePoint <= 0x9F)
+            shown += "\\u" + Hex(c.codePoint, 4);
+        else
+            shown.append(text.substr(at, c.length));
+        at += c.length;
+    }
+    return shown;
+}
+
+std::size_t Columns(std::string_view text)
+{
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const Decoded c = DecodeUtf8(text, at);
+        columns += c.length != 0 && IsWide(c.codePoint) ? 2 : 1;
+        at += std::max<std::size_t>(c.length, 1);
+    }
+    return columns;
+}
+
+std::string Wrapped(std::string_view text, std::size_t firstColumn, std::size_t indent)
+{
+    std::string result;
+    std::size_t column = firstColumn;
+    bool lineEmpty = true;
+    while (!text.empty()) {
+        const std::size_t start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        // A quoted caption ("2mA@VDD = 3V") is one word.
+        std::size_t length = 0;
+        for (bool quoted = false; length < text.size() && (quoted || text[length] != ' '); ++length)
+            quoted = text[length] == '"' ? !quoted : quoted;
+        const std::string_view word = text.substr(0, length);
+        text.remove_prefix(word.size());
+        const std::size_t width = Columns(word);
+        if (!lineEmpty && column + 1 + width > kHelpWidth) {
+            result += '\n';
+            result.append(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            result += ' ';
+            ++column;
+        }
+        result += word;
+        column += width;
+        lineEmpty = false;
+    }
+    return result;
+}
+
+std::string Synopsis(std::string_view name, std::span<const OptionDef> options, std::size_t indent)
+{
+    std::string text(name);
+    const std::size_t continued = indent + Columns(name);
+    std::size_t column = continued;
+    for (const OptionDef& option : options) {
+        std::string part = Usage(option, false);
+        if (!option.required)
+            part = "[" + part + "]";
+        if (column + 1 + part.size() > kHelpWidth) {
+            text += '\n';
+            text.append(continued, ' ');
+            column = continued;
+        }
+        text += ' ' + part;
+        column += 1 + part.size();
+    }
+    return text;
+}
+
+std::string OptionsTable(std::span<const OptionDef> options)
+{
+    const auto names = [](const OptionDef& option) {
+        std::string text;
+        if (option.shortName != '\0')
+            text = std::string("-") + option.shortName + ", ";
+        return text + Usage(option, true);
+    };
+    std::size_t width = 0;
+    for (const OptionDef& option : options)
+        width = std::max(width, names(option).size());
+    const std::size_t helpColumn = 2 + width + 2;
+
+    std::string table = "Options:\n";
+    for (const OptionDef& option : options) {
+        const std::string left = names(option);
+        table += "  " + left + std::string(helpColumn - 2 - left.size(), ' ');
+        table += Wrapped(option.help ? option.help() : std::string(), helpColumn, helpColumn);
+        table += '\n';
+    }
+    return table;
+}
+
+}  // namespace quorvel::cli
