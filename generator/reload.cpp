@@ -173,7 +173,9 @@ ReloadFrequency FrequencyOf(std::uint32_t clk, double wanted, std::uint16_t valu
 // shows as zero has no sign.
 std::string Signed(long double value, int decimals, std::string_view minus)
 {
-    char buffer[64];
+    // A wanted frequency the calculator serves is at most 2^48 times clk,
+    // so no error has more than 30 digits before the point.
+    char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, std::fabs(value));
     const std::string digits = buffer;
     if (digits.find_first_not_of("0.") == std::string::npos)
@@ -236,7 +238,7 @@ std::string ExactQuotient(std::uint32_t clk, std::uint32_t divisor, int decimals
     std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    // clk < 2^32 and scale <= 10^6 keep the product within 64 bits.
+    // clk < 2^32 and scale <= 10^9 keep the product within 64 bits.
     const std::uint64_t numerator = static_cast<std::uint64_t>(clk) * scale;
     std::uint64_t scaled = numerator / divisor;
     if (2 * (numerator % divisor) >= divisor)

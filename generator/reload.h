@@ -67,8 +67,8 @@ struct ReloadExplanation {
 std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::string_view wantedText,
                                                      char decimalSeparator = '.');
 
-// clk / divisor as a decimal with `decimals` places, rounded half up; worked
-// out on integers, so it is exact: 4096 / 6 gives "682.666667".
+// clk / divisor as a decimal with `decimals` places (0 to 9), rounded half
+// up; worked out on integers, so it is exact: 4096 / 6 gives "682.666667".
 std::string ExactQuotient(std::uint32_t clk, std::uint32_t divisor, int decimals = 6);
 
 // What `quorvel-gen reload --explain` prints after the reload line, ASCII:
