@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+
+#include "generator/format.h"
 
 namespace quorvel {
 namespace {
@@ -160,6 +163,129 @@ std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, in
     if (!clk)
         return Error{ErrorKind::NotComputable, std::string(messages::kNotComputable)};
     return CalculateReload(*clk, wantedText, decimalSeparator);
+}
+
+namespace {
+
+ReloadFrequency FrequencyOf(std::uint32_t clk, double wanted, std::uint16_t value)
+{
+    const std::uint32_t divisor = 65536u - value;
+    const long double frequency = static_cast<long double>(clk) / static_cast<long double>(divisor);
+    const long double errorHz = frequency - static_cast<long double>(wanted);
+    return {value, divisor, frequency, errorHz, errorHz / static_cast<long double>(wanted) * 100.0L};
+}
+
+// `value` to `decimals` places, signed with "+" or `minus`; a value that
+// shows as zero has no sign.
+std::string Signed(long double value, int decimals, std::string_view minus)
+{
+    // A wanted frequency the calculator serves is at most 2^48 times clk,
+    // so no error has more than 30 digits before the point.
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, std::fabs(value));
+    const std::string digits = buffer;
+    if (digits.find_first_not_of("0.") == std::string::npos)
+        return digits;
+    return std::string(value < 0 ? minus : "+") + digits;
+}
+
+// ExactQuotient without the zeros after the point that add nothing: "1024", "819.2".
+std::string ShortQuotient(std::uint32_t clk, std::uint32_t divisor)
+{
+    std::string text = ExactQuotient(clk, divisor);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string NeighbourLine(std::string_view which, const std::optional<ReloadFrequency>& f, std::uint32_t clk,
+                          std::string_view none)
+{
+    if (!f)
+        return std::string(which) + ": none (" + std::string(none) + ")";
+    return std::string(which) + ": " + FormatRegisterValue(f->value) + ", " + ExactQuotient(clk, f->divisor) +
+           " Hz, error " + Signed(f->errorHz, 6, "-") + " Hz, " + Signed(f->errorPercent, 4, "-") + "%";
+}
+
+const ReloadFrequency& Closest(const ReloadExplanation& e)
+{
+    const ReloadFrequency* best = &e.computed;
+    for (const auto* other : {&e.below, &e.above}) {
+        if (*other && std::fabs((*other)->errorHz) < std::fabs(best->errorHz))
+            best = &**other;
+    }
+    return *best;
+}
+
+}  // namespace
+
+std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::string_view wantedText,
+                                                     char decimalSeparator)
+{
+    const auto calculated = CalculateReload(clk, wantedText, decimalSeparator);
+    if (const Error* error = std::get_if<Error>(&calculated))
+        return *error;
+    // CalculateReload has read the text already: this cannot fail.
+    const double wanted = std::get<double>(ParseWantedFrequency(wantedText, decimalSeparator));
+    const Reload reload = std::get<Reload>(calculated);
+
+    ReloadExplanation e{clk, wanted, reload, FrequencyOf(clk, wanted, reload.value), std::nullopt, std::nullopt, 0};
+    if (reload.value > 0)
+        e.below = FrequencyOf(clk, wanted, static_cast<std::uint16_t>(reload.value - 1));
+    if (reload.value < 0xFFFF)
+        e.above = FrequencyOf(clk, wanted, static_cast<std::uint16_t>(reload.value + 1));
+    e.closest = Closest(e).value;
+    return e;
+}
+
+std::string ExactQuotient(std::uint32_t clk, std::uint32_t divisor, int decimals)
+{
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    // clk < 2^32 and scale <= 10^9 keep the product within 64 bits.
+    const std::uint64_t numerator = static_cast<std::uint64_t>(clk) * scale;
+    std::uint64_t scaled = numerator / divisor;
+    if (2 * (numerator % divisor) >= divisor)
+        ++scaled;
+    std::string text = std::to_string(scaled / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(scaled % scale);
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += fraction;
+    }
+    return text;
+}
+
+std::vector<std::string> ExplanationLines(const ReloadExplanation& e)
+{
+    const ReloadFrequency& c = e.computed;
+    return {
+        "exact frequency: " + ExactQuotient(e.clk, c.divisor) + " Hz",
+        "error: " + Signed(c.errorHz, 6, "-") + " Hz, " + Signed(c.errorPercent, 4, "-") + "%",
+        NeighbourLine("reload - 1", e.below, e.clk, "0x0 is the lowest reload"),
+        NeighbourLine("reload + 1", e.above, e.clk, "0xFFFF is the highest reload"),
+        "closest: " + FormatRegisterValue(e.closest),
+    };
+}
+
+// The window writes the minus sign of an error as the minus character, not a hyphen.
+constexpr std::string_view kMinusSign = "\u2212";
+
+std::string RelativeErrorText(const ReloadExplanation& e)
+{
+    return "误差 " + Signed(e.computed.errorPercent, 1, kMinusSign) + "%";
+}
+
+std::string CloserReloadText(const ReloadExplanation& e)
+{
+    const ReloadFrequency& closest = Closest(e);
+    if (closest.value == e.computed.value)
+        return {};
+    return FormatRegisterValue(closest.value) + " 更接近：" + ShortQuotient(e.clk, closest.divisor) + "Hz，误差 " +
+           Signed(closest.errorPercent, 1, kMinusSign) + "%";
 }
 
 }  // namespace quorvel

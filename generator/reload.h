@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "generator/errors.h"
 #include "generator/page_model.h"
@@ -35,5 +38,50 @@ std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view 
 std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
                                             int storedTimebaseCtrl, std::string_view wantedText,
                                             char decimalSeparator = '.');
+
+// ---- how far the calculator's frequency is from the wanted one --------------
+
+// One reload value, its frequency and its error against the wanted frequency.
+struct ReloadFrequency {
+    std::uint16_t value;
+    std::uint32_t divisor;      // 65536 - value
+    long double frequency;      // clk / divisor
+    long double errorHz;        // frequency - wanted
+    long double errorPercent;   // 100 * errorHz / wanted
+};
+
+struct ReloadExplanation {
+    std::uint32_t clk;
+    double wanted;
+    Reload reload;                         // what CalculateReload gives; it stays the calculator's answer
+    ReloadFrequency computed;              // of reload.value
+    std::optional<ReloadFrequency> below;  // reload.value - 1, none at 0
+    std::optional<ReloadFrequency> above;  // reload.value + 1, none at 0xFFFF
+    // Of the three, the one whose frequency is nearest the wanted one; a tie
+    // goes to the computed value.
+    std::uint16_t closest;
+};
+
+// CalculateReload, and the errors of its value and of both neighbours. The
+// same errors as CalculateReload.
+std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::string_view wantedText,
+                                                     char decimalSeparator = '.');
+
+// clk / divisor as a decimal with `decimals` places (0 to 9), rounded half
+// up; worked out on integers, so it is exact: 4096 / 6 gives "682.666667".
+std::string ExactQuotient(std::uint32_t clk, std::uint32_t divisor, int decimals = 6);
+
+// What `quorvel-gen reload --explain` prints after the reload line, ASCII:
+// the exact frequency, its error in Hz and percent, each neighbour with its
+// frequency and error, and the closest value.
+std::vector<std::string> ExplanationLines(const ReloadExplanation& e);
+
+// The window's text beside the actual frequency, "误差 −18.1%": one decimal,
+// with the minus sign U+2212 and a "+" for an error above zero.
+std::string RelativeErrorText(const ReloadExplanation& e);
+
+// When a neighbour is nearer the wanted frequency than the computed value:
+// "0xFFFC 更接近：1024Hz，误差 +2.4%"; otherwise empty.
+std::string CloserReloadText(const ReloadExplanation& e);
 
 }  // namespace quorvel

@@ -1,0 +1,521 @@
+// The code reader: generated code read back gives the page states that wrote
+// it, hand-written firmware reads as it should, and what no page can show is
+// named.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generator/code_area.h"
+#include "generator/decode.h"
+#include "generator/format.h"
+#include "generator/generators.h"
+#include "generator/reload.h"
+
+using namespace quorvel;
+
+namespace {
+
+// ---- random page states -----------------------------------------------------
+
+// QUORVEL_DECODE_SEED replays a failure's seed; the failure prints it.
+unsigned BaseSeed()
+{
+    const char* text = std::getenv("QUORVEL_DECODE_SEED");
+    return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 20240611u;
+}
+
+class Random {
+public:
+    explicit Random(unsigned seed) : engine_(seed) {}
+    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
+    bool Flip() { return Int(0, 1) == 1; }
+
+private:
+    std::mt19937 engine_;
+};
+
+// Any choice of every row of the page.
+template <class Record, std::size_t N>
+Record RandomRecord(Random& r, const std::array<Field<Record>, N>& fields)
+{
+    Record record;
+    for (const Field<Record>& field : fields)
+        field.Set(record, r.Int(0, field.setting->ChoiceCount() - 1));
+    return record;
+}
+
+ClockSettings RandomClock(Random& r)
+{
+    ClockSettings s = RandomRecord(r, kClockFields);
+    // Every CPU clock but the sleep one re-checks the sleep option.
+    if (!s.SleepOptionOffered())
+        s.clockRunsInSleep = true;
+    return s;
+}
+
+// A wanted frequency as a user types it: integers, fractions, exponents, blanks.
+std::string RandomWanted(Random& r)
+{
+    switch (r.Int(0, 3)) {
+    case 0:
+        return std::to_string(r.Int(1, 200000));
+    case 1:
+        return std::to_string(r.Int(0, 5000)) + "." + std::to_string(r.Int(1, 999));
+    case 2:
+        return std::to_string(r.Int(1, 9)) + "e" + std::to_string(r.Int(-1, 4));
+    default:
+        return " " + std::to_string(r.Int(1, 3000)) + " ";
+    }
+}
+
+// A state the timer page can be in after "初值计算": a reload only for a
+// source with a frequency, computed from the PLL and timebase given.
+TimerSettings RandomTimer(Random& r, TimerId t, int pll, int storedTimebase)
+{
+    TimerSettings s;
+    s.timer = t;
+    s.source = r.Int(0, timer::SourceCount(t) - 1);
+    const timer::TimerSource& source = timer::SourceAt(t, s.source);
+    if (source.Computable() && r.Int(0, 3) != 0) {
+        const std::string wanted = RandomWanted(r);
+        const auto computed = CalculateReload(source, pll, storedTimebase, wanted);
+        if (const Reload* reload = std::get_if<Reload>(&computed))
+            s.reload = ComputedReload{reload->value, reload->actualFrequency, wanted};
+    }
+    if (r.Flip()) {
+        s.pwmWanted = true;
+        s.pwmText = std::to_string(r.Int(0, timer::kPwmMax));
+    }
+    return s;
+}
+
+InterruptSettings RandomInterrupts(Random& r)
+{
+    InterruptSettings s;
+    for (bool& enabled : s.enabled)
+        enabled = r.Flip();
+    return s;
+}
+
+std::string Generated(const PageSettings& page, bool showComments)
+{
+    StringCodeArea area;
+    const auto error = Generate(page, showComments, area);
+    EXPECT_FALSE(error.has_value());
+    return area.Text();
+}
+
+// Without comments the wanted frequency is not in the code.
+TimerSettings AsReadBack(TimerSettings s, bool showComments)
+{
+    if (s.reload && !showComments)
+        s.reload->wantedFrequency.clear();
+    return s;
+}
+
+std::string ProblemsText(const DecodeResult& result)
+{
+    std::string text;
+    for (const Problem& p : result.problems)
+        text += p.name + " line " + std::to_string(p.line) + ": " + p.message + "\n";
+    return text;
+}
+
+constexpr int kRounds = 400;
+
+// ---- describing what was read ------------------------------------------------
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+std::string Describe(const Assignment& a)
+{
+    std::string text = std::string(Info(a.reg).name) + "@" + std::to_string(a.line) + "=" +
+                       (a.value ? FormatRegisterValue(*a.value) : "?");
+    for (const SettingChoice& s : a.settings) {
+        text += " " + std::string(s.setting->caption) + "=";
+        text += s.setting->kind == ControlKind::CheckBox ? (s.Checked() ? "on" : "off") : std::string(s.ChoiceCaption());
+    }
+    const TimerId t = a.reg == Register::T0Ctrl || a.reg == Register::T0 ? TimerId::T0 : TimerId::T1;
+    if (a.source)
+        text += " source=" + std::string(timer::SourceAt(t, *a.source).caption);
+    if (a.reload) {
+        const ReloadMeaning& m = *a.reload;
+        if (m.source)
+            text += " source=" + std::string(timer::SourceAt(t, *m.source).caption);
+        text += " freq=" + (m.frequency ? std::to_string(*m.frequency) : "?");
+        if (m.pll) {
+            text += " pll=" + std::string(clock::kPllChoices[static_cast<std::size_t>(*m.pll)].caption) +
+                    (m.pllOrigin == Origin::Code ? " from code" : " assumed");
+        }
+        if (m.storedTimebaseCtrl) {
+            text += " timebase=" + FormatRegisterValue(static_cast<std::uint32_t>(*m.storedTimebaseCtrl)) +
+                    (m.timebaseOrigin == Origin::Code ? " from code" : " assumed");
+        }
+        if (m.commentFrequency)
+            text += " wanted=" + *m.commentFrequency + (m.commentAgrees ? "" : " (disagrees)");
+    }
+    if (a.pwm)
+        text += " pwm=" + std::to_string(*a.pwm);
+    if (a.reg == Register::IntCtrl) {
+        std::vector<std::string> boxes;
+        for (const interrupt::Source* box : a.interrupts)
+            boxes.emplace_back(box->caption);
+        std::vector<std::string> handlers(a.handlers.begin(), a.handlers.end());
+        text += " boxes=" + Join(boxes, ",") + " handlers=" + Join(handlers, ",");
+    }
+    return text;
+}
+
+std::string PagesSet(const DecodeResult& r)
+{
+    std::vector<std::string> pages;
+    if (r.clock)
+        pages.emplace_back("clock");
+    if (r.timebase)
+        pages.emplace_back("timebase");
+    if (r.Timer(TimerId::T0))
+        pages.emplace_back("T0");
+    if (r.Timer(TimerId::T1))
+        pages.emplace_back("T1");
+    if (r.adc)
+        pages.emplace_back("adc");
+    if (r.interrupt)
+        pages.emplace_back("interrupt");
+    return Join(pages, ",");
+}
+
+// Table rows are named after their case.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& row)
+{
+    return row.param.name;
+}
+
+std::string Describe(const DecodeResult& r)
+{
+    std::vector<std::string> parts;
+    for (const Assignment& a : r.assignments)
+        parts.push_back(Describe(a));
+    return Join(parts, "; ") + " | pages: " + PagesSet(r);
+}
+
+}  // namespace
+
+// ---- the round trip -------------------------------------------------------------
+
+TEST(DecodeRoundTrip, EveryPageAloneReadsBackAsGenerated)
+{
+    int reloads = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const unsigned seed = BaseSeed() + static_cast<unsigned>(round);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVEL_DECODE_SEED replays it)");
+        Random r(seed);
+        DecodeContext context;
+        context.pll = r.Int(0, clock::kPll.ChoiceCount() - 1);
+        context.storedTimebaseCtrl = r.Int(0, 15);
+
+        const ClockSettings clock = RandomClock(r);
+        const TimebaseSettings timebase = RandomRecord(r, kTimebaseFields);
+        const TimerId t = r.Flip() ? TimerId::T0 : TimerId::T1;
+        const TimerSettings timerState = RandomTimer(r, t, context.pll, context.storedTimebaseCtrl);
+        reloads += timerState.reload ? 1 : 0;
+        const AdcSettings adc = RandomRecord(r, kAdcFields);
+        const InterruptSettings interrupts = RandomInterrupts(r);
+
+        for (const bool comments : {true, false}) {
+            SCOPED_TRACE(comments ? "with comments" : "without comments");
+            const auto read = [&](const PageSettings& page) {
+                const std::string text = Generated(page, comments);
+                const DecodeResult result = DecodeRegisterCode(text, context);
+                EXPECT_TRUE(result.problems.empty()) << text << "\n" << ProblemsText(result);
+                EXPECT_EQ(PagesFound(result).size(), 1u) << text;
+                return result;
+            };
+            EXPECT_EQ(read(clock).clock, clock);
+            EXPECT_EQ(read(timebase).timebase, timebase);
+            EXPECT_EQ(read(timerState).Timer(t), AsReadBack(timerState, comments));
+            EXPECT_EQ(read(adc).adc, adc);
+            EXPECT_EQ(read(interrupts).interrupt, interrupts);
+        }
+    }
+    // The property says little about the reload line unless many states have one.
+    EXPECT_GT(reloads, kRounds / 4);
+}
+
+// All pages in one text: the timers' frequencies come from the OSC_Unit and
+// Timebase_Ctrl lines, not from the context.
+TEST(DecodeRoundTrip, AllPagesInOneTextReadBackTogether)
+{
+    for (int round = 0; round < kRounds; ++round) {
+        const unsigned seed = BaseSeed() + 100000u + static_cast<unsigned>(round);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVEL_DECODE_SEED replays it)");
+        Random r(seed);
+        const ClockSettings clock = RandomClock(r);
+        const TimebaseSettings timebase = RandomRecord(r, kTimebaseFields);
+        const int storedTimebase = TimebaseRegisterValue(timebase);
+        const TimerSettings t0 = RandomTimer(r, TimerId::T0, clock.pll, storedTimebase);
+        const TimerSettings t1 = RandomTimer(r, TimerId::T1, clock.pll, storedTimebase);
+        const AdcSettings adc = RandomRecord(r, kAdcFields);
+        const InterruptSettings interrupts = RandomInterrupts(r);
+
+        for (const bool comments : {true, false}) {
+            SCOPED_TRACE(comments ? "with comments" : "without comments");
+            std::string text;
+            for (const PageSettings& page : std::vector<PageSettings>{clock, timebase, t0, t1, adc}) {
+                text += Generated(page, comments);
+                text += kLineBreak;
+            }
+            text += Generated(interrupts, comments);
+
+            // A context unlike the code: what the code says must win.
+            DecodeContext context;
+            context.pll = (clock.pll + 1) % clock::kPll.ChoiceCount();
+            context.storedTimebaseCtrl = (storedTimebase + 1) & 3;
+            const DecodeResult result = DecodeRegisterCode(text, context);
+            EXPECT_TRUE(result.problems.empty()) << text << "\n" << ProblemsText(result);
+            EXPECT_EQ(result.clock, clock);
+            EXPECT_EQ(result.timebase, timebase);
+            EXPECT_EQ(result.Timer(TimerId::T0), AsReadBack(t0, comments));
+            EXPECT_EQ(result.Timer(TimerId::T1), AsReadBack(t1, comments));
+            EXPECT_EQ(result.adc, adc);
+            EXPECT_EQ(result.interrupt, interrupts);
+            EXPECT_EQ(PagesFound(result).size(), 6u);
+        }
+    }
+}
+
+// ---- hand-written firmware --------------------------------------------------------
+
+struct Snippet {
+    const char* name;
+    std::string text;
+    std::string read;  // Describe() of the result
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const Snippet& s, std::ostream* out) { *out << s.name; }
+
+class DecodeSnippets : public testing::TestWithParam<Snippet> {};
+
+TEST_P(DecodeSnippets, ReadsItsFields)
+{
+    const Snippet& s = GetParam();
+    const DecodeResult result = DecodeRegisterCode(s.text);
+    EXPECT_EQ(Describe(result), s.read);
+    EXPECT_TRUE(result.problems.empty()) << ProblemsText(result);
+}
+
+const std::string kDefaultClock =
+    "PLL Timer (Fosc)=24.576MHz CPU Clock=Fosc/8 自动弱振模式=on 睡眠时时钟仍工作=on";
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, DecodeSnippets,
+    testing::Values(
+        Snippet{"octal", "OSC_Unit = 0217;",
+                "OSC_Unit@1=0x8F PLL Timer (Fosc)=49.152MHz CPU Clock=停止（睡眠状态） 自动弱振模式=off "
+                "睡眠时时钟仍工作=off | pages: clock"},
+        Snippet{"decimal_with_suffix", "INT_Ctrl = 10240u;",
+                "INT_Ctrl@1=0x2800 boxes=FIQ_T0,FIQ_T1 handlers=FIQ | pages: interrupt"},
+        Snippet{"upper_hex_prefix_and_suffix", "DA_Ctrl = 0X138UL;",
+                "DA_Ctrl@1=0x138 ADC触发方式=T0或T1锁存 DA0锁存方式=通过T1锁存 DA1锁存方式=通过T0锁存 | pages: adc"},
+        Snippet{"comments_between_tokens", "OSC_Unit /* x */ = /* y */ 0x13 ;",
+                "OSC_Unit@1=0x13 " + kDefaultClock + " | pages: clock"},
+        Snippet{"statement_split_over_lines", "T0_Ctrl\r\n   =\r\n 0x34\r\n;\r\nT0 =\r\n0xFFD7;\r\n",
+                "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@5=0xFFD7 source=4096Hz freq=99 | pages: T0"},
+        Snippet{"lf_line_ends", "AD_Ctrl = 0x3F;\nADMUX_Ctrl = 3;\nDA_Ctrl = 0x0;\n",
+                "AD_Ctrl@1=0x3F 2V参考电压输出允许=on 参考电压设置=使用VDD做参考电压 Mic模式使能=off "
+                "自动增益控制允许=on DAC最大电流=3mA@VDD = 3V; ADMUX_Ctrl@2=0x3 选择ADC通道=Line2 (IOA2); "
+                "DA_Ctrl@3=0x0 ADC触发方式=直接锁存 DA0锁存方式=直接锁存 DA1锁存方式=直接锁存 | pages: adc"},
+        Snippet{"gbk_comments",
+                "OSC_Unit = 0x13;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD6\xD3\xCE\xAA:Fosc/8;"
+                "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1\r\n"
+                "T0_Ctrl = 0x34;\t//\xB6\xA8\xCA\xB1\xC6\xF7\xD1\xA1\xD4\xF1\xCA\xB1\xD6\xD3\xD4\xB4\xCE\xAA\xA3\xBA"
+                "4096Hz\r\n"
+                "T0 = 0xFFD7;\t//T0\xC6\xB5\xC2\xCA\xC9\xE8\xD6\xC3\xCE\xAA\xA3\xBA"
+                "100Hz",
+                "OSC_Unit@1=0x13 " + kDefaultClock +
+                    "; T0_Ctrl@2=0x34 选择定时器=T0 source=4096Hz; T0@3=0xFFD7 source=4096Hz freq=99 | pages: clock,T0"},
+        Snippet{"other_code_around",
+                "#include \"reg061.h\"\n"
+                "void Init(void)\n"
+                "{\n"
+                "    unsigned x = 0;  // OSC_Unit = 0x99;\n"
+                "    if (x == 0 && T0 == 5) {\n"
+                "        Timebase_Ctrl = 0xF;   /* 1024 Hz, 64 Hz */\n"
+                "    }\n"
+                "    x = INT_Ctrl;\n"
+                "    regs.OSC_Unit = 5;\n"
+                "    p->DA_Ctrl = 5;\n"
+                "    printf(\"AD_Ctrl = 0x99;\");\n"
+                "    putchar('=');\n"
+                "}\n",
+                "Timebase_Ctrl@6=0xF TMB2=1024Hz TMB1=64Hz | pages: timebase"},
+        Snippet{"preprocessor_lines_and_octal_pwm",
+                "#define INIT() \\\r\n    OSC_Unit = 0x99;\r\nT1_Ctrl = 0x6;\r\nPWM1 = 07;\r\n",
+                "T1_Ctrl@3=0x6 选择定时器=T1 source=STOP; PWM1@4=0x7 pwm=7 | pages: T1"},
+        Snippet{"pll_from_the_code", "OSC_Unit = 0x73;\nT0_Ctrl = 0x30;\nT0 = 0xB000;",
+                "OSC_Unit@1=0x73 PLL Timer (Fosc)=40.96MHz CPU Clock=Fosc/8 自动弱振模式=on 睡眠时时钟仍工作=on; "
+                "T0_Ctrl@2=0x30 选择定时器=T0 source=Fosc/2; "
+                "T0@3=0xB000 source=Fosc/2 freq=1000 pll=40.96MHz from code | pages: clock,T0"},
+        Snippet{"pll_assumed", "T0 = 0xB000; T0_Ctrl = 0x30;",
+                "T0@1=0xB000 source=Fosc/2 freq=600 pll=24.576MHz assumed; T0_Ctrl@1=0x30 选择定时器=T0 "
+                "source=Fosc/2 | pages: T0"},
+        Snippet{"timebase_from_the_code", "Timebase_Ctrl = 0x3;\nT0_Ctrl = 0x1D;\nT0 = 0xFFC0;",
+                "Timebase_Ctrl@1=0x3 TMB2=128Hz TMB1=64Hz; T0_Ctrl@2=0x1D 选择定时器=T0 source=Timebase; "
+                "T0@3=0xFFC0 source=Timebase freq=1 timebase=0x3 from code | pages: timebase,T0"},
+        Snippet{"timebase_assumed", "T0_Ctrl = 0x1D; T0 = 0xFFF8;",
+                "T0_Ctrl@1=0x1D 选择定时器=T0 source=Timebase; "
+                "T0@1=0xFFF8 source=Timebase freq=1 timebase=0x0 assumed | pages: T0"},
+        Snippet{"same_value_twice", "INT_Ctrl = 0x80;\nINT_Ctrl = 128;",
+                "INT_Ctrl@1=0x80 boxes=IRQ3_KEY handlers=IRQ3; INT_Ctrl@2=0x80 boxes=IRQ3_KEY handlers=IRQ3 | "
+                "pages: interrupt"},
+        Snippet{"wanted_frequency_in_the_comment", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz",
+                "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 wanted=100 | pages: T0"},
+        Snippet{"comment_frequency_that_gives_another_value", "T1_Ctrl = 0x4;\r\nT1 = 0xFFD7;\t//T1频率设置为：200Hz",
+                "T1_Ctrl@1=0x4 选择定时器=T1 source=4096Hz; T1@2=0xFFD7 source=4096Hz freq=99 wanted=200 (disagrees) "
+                "| pages: T1"},
+        Snippet{"the_other_timers_comment", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T1频率设置为：100Hz",
+                "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 | pages: T0"}),
+    CaseName<Snippet>);
+
+// The wanted frequency goes into the record only when the comment agrees.
+TEST(DecodeReload, RecordTakesTheCommentsFrequencyOnlyWhenItAgrees)
+{
+    const auto reload = [](const std::string& text) { return DecodeRegisterCode(text).Timer(TimerId::T0)->reload; };
+    EXPECT_EQ(reload("T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz"), (ComputedReload{0xFFD7, 99, "100"}));
+    EXPECT_EQ(reload("T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：200Hz"), (ComputedReload{0xFFD7, 99, ""}));
+    EXPECT_EQ(reload("T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;"), (ComputedReload{0xFFD7, 99, ""}));
+}
+
+struct CommentCase {
+    const char* name;
+    std::string text;
+    std::optional<std::string> comment;  // of the first assignment
+};
+
+void PrintTo(const CommentCase& c, std::ostream* out) { *out << c.name; }
+
+class DecodeComments : public testing::TestWithParam<CommentCase> {};
+
+TEST_P(DecodeComments, KeepsTheLineCommentsBytes)
+{
+    const DecodeResult result = DecodeRegisterCode(GetParam().text);
+    ASSERT_FALSE(result.assignments.empty());
+    EXPECT_EQ(result.assignments.front().comment, GetParam().comment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, DecodeComments,
+    testing::Values(
+        CommentCase{"utf8_without_the_cr", "T0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nT0_Ctrl = 0x34;",
+                    "T0频率设置为：100Hz"},
+        CommentCase{"gbk_bytes_as_they_are", "T0_Ctrl = 0x34;\t//\xB6\xA8\xCA\xB1\xC6\xF7\r\n",
+                    "\xB6\xA8\xCA\xB1\xC6\xF7"},
+        CommentCase{"empty_comment", "AD_Ctrl = 0x1F9;\t//\r\n", ""},
+        CommentCase{"no_comment", "AD_Ctrl = 0x1F9;\r\n// a comment of the next line\r\n", std::nullopt},
+        CommentCase{"on_the_line_of_the_semicolon", "AD_Ctrl = // not this one\r\n 0x1F9; // this one", " this one"}),
+    CaseName<CommentCase>);
+
+// ---- what no page can show ------------------------------------------------------------
+
+struct Impossible {
+    const char* name;
+    std::string text;
+    std::string problemName;  // Problem::name: the register, or the name as written
+    int line;
+    std::string keyword;      // a word of the message
+};
+
+void PrintTo(const Impossible& c, std::ostream* out) { *out << c.name; }
+
+class DecodeImpossible : public testing::TestWithParam<Impossible> {};
+
+TEST_P(DecodeImpossible, IsNamedAndItsPageNotSet)
+{
+    const Impossible& c = GetParam();
+    const DecodeResult result = DecodeRegisterCode(c.text);
+    bool named = false;
+    for (const Problem& p : result.problems)
+        named = named || (p.name == c.problemName && p.line == c.line && p.message.find(c.keyword) != std::string::npos);
+    EXPECT_TRUE(named) << ProblemsText(result);
+    EXPECT_EQ(PagesSet(result), "") << "a page with a problem must not be set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, DecodeImpossible,
+    testing::Values(
+        Impossible{"ad_ctrl_without_its_fixed_bits", "AD_Ctrl = 0x1C0;", "AD_Ctrl", 1, "always sets 0x39"},
+        Impossible{"osc_unit_bits_above_7", "OSC_Unit = 0x113;", "OSC_Unit", 1, "bits 0x100"},
+        Impossible{"da_ctrl_bits_outside_its_fields", "DA_Ctrl = 0x7;", "DA_Ctrl", 1, "bits 0x7"},
+        Impossible{"admux_ctrl_above_its_field", "ADMUX_Ctrl = 0x8;", "ADMUX_Ctrl", 1, "no setting"},
+        Impossible{"timebase_bits_above_its_fields", "Timebase_Ctrl = 0x10;", "Timebase_Ctrl", 1, "no setting"},
+        Impossible{"pll_field_without_an_item", "OSC_Unit = 0xB3;", "OSC_Unit", 1, "PLL Timer (Fosc)"},
+        Impossible{"sleep_option_cleared_for_another_cpu_clock", "OSC_Unit = 0x3;", "OSC_Unit", 1,
+                   "睡眠时时钟仍工作"},
+        Impossible{"value_outside_16_bits", "INT_Ctrl = 0x10000;", "INT_Ctrl", 1, "16 bits"},
+        Impossible{"literal_beyond_64_bits", "INT_Ctrl = 99999999999999999999999;", "INT_Ctrl", 1, "16 bits"},
+        Impossible{"t1_ctrl_value_of_no_t1_item", "T1_Ctrl = 0x5;", "T1_Ctrl", 1, "no clock source of T1"},
+        Impossible{"t0_ctrl_value_of_no_t0_item", "T0_Ctrl = 0x38;", "T0_Ctrl", 1, "no clock source of T0"},
+        Impossible{"assigned_twice_with_different_values", "Timebase_Ctrl = 1;\r\n\r\nTimebase_Ctrl = 2;",
+                   "Timebase_Ctrl", 3, "line 1"},
+        Impossible{"reload_without_its_control", "T1 = 0xFFD7;", "T1", 1, "needs T1_Ctrl"},
+        Impossible{"pwm_without_its_control", "PWM0 = 3;", "PWM0", 1, "needs T0_Ctrl"},
+        Impossible{"pwm_above_15", "T0_Ctrl = 0x36;\nPWM0 = 16;", "PWM0", 2, "above 15"},
+        Impossible{"reload_for_a_source_without_frequency", "T0_Ctrl = 0x3D;\nT0 = 0xFF00;", "T0", 2,
+                   "no known frequency"},
+        Impossible{"reload_that_was_never_computed", "T0_Ctrl = 0x34;\r\nT0 = ;", "T0", 2, "no value"},
+        Impossible{"right_side_not_a_literal", "OSC_Unit = OSC_Unit | 0x10;", "OSC_Unit", 1, "OSC_Unit | 0x10"},
+        Impossible{"negative_value", "T1_Ctrl = 0x6; PWM1 = -1;", "PWM1", 1, "not an integer literal"},
+        Impossible{"bad_octal_digit", "ADMUX_Ctrl = 08;", "ADMUX_Ctrl", 1, "not a valid integer literal"},
+        Impossible{"fraction", "INT_Ctrl = 1.5;", "INT_Ctrl", 1, "not a valid integer literal"},
+        Impossible{"compound_assignment", "INT_Ctrl = 0x80;\nINT_Ctrl |= 0x10;", "INT_Ctrl", 2, "|="},
+        Impossible{"no_semicolon", "Timebase_Ctrl = 3", "Timebase_Ctrl", 1, "';'"},
+        Impossible{"whole_timer_control_register", "T0_Ctrl = 0x34;\nTA_Ctrl = 3;", "TA_Ctrl", 2, "whole register"},
+        Impossible{"no_register_at_all", "int main(void) { int T0_Ctrl2 = 1; return T0_Ctrl2 == 1; }", "", 0,
+                   "no register assignment found"}),
+    CaseName<Impossible>);
+
+// A problem keeps only its own page from being set.
+TEST(DecodeProblems, OnlyThePageOfTheProblemIsLeftAlone)
+{
+    const DecodeResult result = DecodeRegisterCode("OSC_Unit = 0x13;\r\nDA_Ctrl = 0x7;\r\nT1 = 0xFFD7;\r\nT0_Ctrl = 0x34;");
+    EXPECT_EQ(PagesSet(result), "clock,T0");
+    EXPECT_EQ(result.problems.size(), 2u) << ProblemsText(result);
+    for (const Problem& p : result.problems)
+        EXPECT_FALSE(p.message.empty());
+}
+
+// An ADC register alone sets its own fields; the others keep the page's.
+TEST(DecodeAdc, FieldsOfRegistersNotInTheCodeKeepTheContextsValues)
+{
+    DecodeContext context;
+    context.adc.micMode = false;
+    context.adc.trigger = 2;
+    context.adc.channel = 1;
+    AdcSettings expected = context.adc;
+    expected.channel = 5;
+    EXPECT_EQ(DecodeRegisterCode("ADMUX_Ctrl = 5;", context).adc, expected);
+}
+
+TEST(DecodeUtf8, TellsWellFormedUtf8FromGbkAndBrokenBytes)
+{
+    EXPECT_TRUE(IsValidUtf8("T0频率设置为：100Hz"));
+    EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));              // U+1F600
+    EXPECT_FALSE(IsValidUtf8("\xC6\xB5\xC2\xCA"));            // 频率 in GBK
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));                    // overlong '/'
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));                // a surrogate
+    EXPECT_FALSE(IsValidUtf8("\xE9\xA2"));                    // cut short
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));            // beyond U+10FFFF
+}
