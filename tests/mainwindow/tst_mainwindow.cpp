@@ -36,6 +36,7 @@
 #include "ui/Unit5.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/links.h"
 #include "ui/memo_code_area.h"
 #include "ui/message_box.h"
@@ -1433,11 +1434,11 @@ void TestMainWindow::escapingErrorIsShown()
     QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("出错了"));
 
-    // A control's handler that throws, run from the event loop: the error is
+    // A guarded handler that throws, run from the event loop: the error is
     // shown and the loop goes on delivering the events after it.
     m_boxes.clear();
     auto* faulty = new QPushButton(QStringLiteral("x"), m_window.get());
-    connect(faulty, &QPushButton::clicked, this, [] { throw std::runtime_error("处理出错"); });
+    connect(faulty, &QPushButton::clicked, this, quorvel::ui::guarded([] { throw std::runtime_error("处理出错"); }));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     bool after = false;
