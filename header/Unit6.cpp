@@ -1,72 +1,19 @@
 #include "header/Unit6.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <condition_variable>
-#include <functional>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <utility>
 
 #include "header/gbk_offsets.h"
 
 using quorvel::FindOption;
+using quorvel::HighlightRequests;
 using quorvel::Rgb;
-
-namespace quorvel::detail {
-
-// One request at a time: the worker leaves a job and waits; the text area's
-// thread runs it and signals that it is done. A stop wakes the worker whether
-// or not the job ever runs, so a worker can't be left waiting for an event
-// loop that has already returned.
-//
-// The worker's next request follows its answer within microseconds. Rather
-// than go round the event loop (and repaint the text area) once per request,
-// serve() takes the requests that follow at once for up to one frame's time,
-// then returns to the event loop, which repaints and handles the user's input.
-struct RequestChannel {
-    static constexpr auto kFrame = std::chrono::milliseconds(8);
-    static constexpr auto kNextRequest = std::chrono::milliseconds(1);
-
-    std::mutex mutex;
-    std::condition_variable answered;   // to the worker
-    std::condition_variable requested;  // to the text area's thread
-    std::function<void()> job;
-    bool scheduled = false;  // a serve() is posted and hasn't begun
-    bool serving = false;    // a job runs; its frame on the worker must stay
-    bool done = false;
-    bool stopped = false;
-
-    // On the text area's thread. Jobs run unlocked, so that one may itself
-    // stop the task.
-    void serve()
-    {
-        const auto until = std::chrono::steady_clock::now() + kFrame;
-        std::unique_lock lock(mutex);
-        scheduled = false;
-        while (job && !stopped) {
-            const std::function<void()> current = std::exchange(job, nullptr);
-            serving = true;
-            lock.unlock();
-            current();
-            lock.lock();
-            serving = false;
-            done = true;
-            answered.notify_one();
-            if (std::chrono::steady_clock::now() >= until
-                || !requested.wait_for(lock, kNextRequest, [this] { return job || stopped; }))
-                return;
-        }
-    }
-
-    void stop()
-    {
-        const std::lock_guard lock(mutex);
-        stopped = true;
-        answered.notify_one();
-        requested.notify_one();
-    }
-};
-
-}  // namespace quorvel::detail
 
 namespace {
 
@@ -83,7 +30,346 @@ constexpr Keyword kSymbols[] = {{":", 1}, {"*", 1}, {".", 1}, {"->", 2}};
 
 QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
+// The passes over one text area; every step says whether to go on.
+class Passes {
+public:
+    Passes(HighlightRequests& area, const std::function<bool()>& carryOn) : m_area(area), m_carryOn(carryOn) {}
+
+    bool run()
+    {
+        // 1. Refuse input while the colours go on.
+        m_area.setAcceptsInput(false);
+        if (!m_carryOn())
+            return false;
+
+        // 2.-4. The include guard and the closing directive.
+        if (!colourFirst(Latin1("#ifndef"), 0, 30, FindOption::WholeWord, quorvel::kDarkRed, 7)
+            || !colourFirst(Latin1("#define"), 0, 100, FindOption::WholeWord, quorvel::kDarkRed, 7)
+            || !colourFirst(Latin1("#endif"), 0, 16000, FindOption::WholeWord, quorvel::kDarkRed, 6))
+            return false;
+
+        // 5. The comment block, line by line; line 13 repeats line 4, so its
+        // search starts past line 4.
+        for (int line = 4; line <= 13; ++line) {
+            const QString text = m_area.lineText(line);
+            if (!m_carryOn())
+                return false;
+            int at = -1;
+            if (!find(text, line == 13 ? 200 : 0, 5000, FindOption::MatchCase, at))
+                return false;
+            if (at >= 0 && !colour(at, quorvel::GbkByteLength(text), quorvel::kCommentBlue, true))
+                return false;
+        }
+
+        // 6. Keywords, from the first line after the comment block.
+        for (const Keyword& keyword : kKeywords) {
+            if (!colourAll(Latin1(keyword.text), kBodyStart, 5000, 500, FindOption::WholeWord,
+                           quorvel::kKeywordBlue, keyword.length))
+                return false;
+        }
+
+        // 7. The first "=" only.
+        for (int o = 0; o < 14000; o += 5000) {
+            int at = -1;
+            if (!find(Latin1("="), o, 5000, FindOption::MatchCase, at))
+                return false;
+            if (at >= 0) {
+                if (!colour(at, 1, quorvel::kGreen))
+                    return false;
+                break;
+            }
+        }
+
+        // 8. Member access and declarator punctuation.
+        for (const Keyword& symbol : kSymbols) {
+            if (!colourAll(Latin1(symbol.text), kBodyStart, 15000, 1000, FindOption::MatchCase, quorvel::kGreen,
+                           symbol.length))
+                return false;
+        }
+
+        // 9. Every "#define" after the comment block.
+        if (!colourAll(Latin1("#define"), kBodyStart, 15000, 500, FindOption::WholeWord, quorvel::kDarkRed, 7))
+            return false;
+
+        // 10. Caret to the end, input back.
+        m_area.moveCaret(15000);
+        if (!m_carryOn())
+            return false;
+        m_area.setAcceptsInput(true);
+        return m_carryOn();
+    }
+
+private:
+    bool find(const QString& what, int start, int length, FindOption option, int& at)
+    {
+        at = m_area.find(what, start, length, option);
+        return m_carryOn();
+    }
+
+    bool colour(int offset, int length, Rgb colour, bool italic = false)
+    {
+        m_area.colour(offset, length, colour, italic);
+        return m_carryOn();
+    }
+
+    bool colourFirst(const QString& what, int start, int length, FindOption option, Rgb colour, int spanLength)
+    {
+        int at = -1;
+        if (!find(what, start, length, option, at))
+            return false;
+        return at < 0 || this->colour(at, spanLength, colour);
+    }
+
+    // Slides a window of `window` bytes from `from` while below `below`: after
+    // a match at m the next search starts at m + 1, after none a window further on.
+    bool colourAll(const QString& what, int from, int below, int window, FindOption option, Rgb colour,
+                   int spanLength)
+    {
+        for (int p = from; p < below;) {
+            int at = -1;
+            if (!find(what, p, window, option, at))
+                return false;
+            if (at < 0) {
+                p += window;
+                continue;
+            }
+            if (!this->colour(at, spanLength, colour))
+                return false;
+            p = at + 1;
+        }
+        return true;
+    }
+
+    HighlightRequests& m_area;
+    const std::function<bool()>& m_carryOn;
+};
+
 }  // namespace
+
+bool quorvel::HighlightPasses(HighlightRequests& area, const std::function<bool()>& carryOn)
+{
+    return Passes(area, carryOn).run();
+}
+
+namespace quorvel::detail {
+
+// The requests between the worker and the text area's thread, in the order
+// made. The worker leaves a request and goes on, or, where it needs the
+// answer, waits until it has been carried out. A stop wakes whichever side
+// waits and drops what has not been carried out, so a worker can't be left
+// waiting for an event loop that has already returned.
+//
+// Handing requests over one by one through the event loop would cost a turn
+// of it (and a repaint) per request. Instead serve() carries out the requests
+// that follow at once for up to one frame's time, then returns to the event
+// loop, which repaints and handles the user's input. Either side spins
+// briefly before it sleeps: the other's next step is usually microseconds
+// away, far less than a wake-up from sleep costs.
+struct RequestChannel {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kFrame = std::chrono::milliseconds(8);
+    static constexpr auto kNextRequest = std::chrono::milliseconds(1);
+    static constexpr auto kSpin = std::chrono::microseconds(1000);
+
+    std::mutex mutex;
+    std::condition_variable answered;   // to the worker
+    std::condition_variable requested;  // to the text area's thread
+    std::deque<std::function<void()>> pending;
+    // Counted under the mutex, read without it by the side that spins.
+    std::atomic<std::uint64_t> made{0};
+    std::atomic<std::uint64_t> applied{0};
+    std::atomic<bool> stopped{false};
+    bool scheduled = false;  // a serve() is posted or under way
+    int perTurn = 0;         // requests a turn may carry out, 0: no limit
+    bool workerWaits = false;
+    bool serverWaits = false;
+
+    // Answers, written before `applied` counts their request.
+    int found = -1;
+    QString line;
+
+    // On the text area's thread: ends a turn in which requests were carried out.
+    std::function<void()> endTurn;
+    // On the text area's thread: the next serve() after a full frame. A timer
+    // comes due only once the event loop has been round, with its paints and
+    // the timers already due; a posted event can be taken before those.
+    std::unique_ptr<QTimer> nextTurn;
+
+    template <typename Done>
+    static bool Spin(Done done)
+    {
+        for (const auto until = Clock::now() + kSpin; Clock::now() < until;) {
+            if (done())
+                return true;
+        }
+        return done();
+    }
+
+    // On the worker. The request number, 0 when stopped; `announce` is
+    // called when no serve() is on its way.
+    std::uint64_t post(std::function<void()> job, const std::function<void()>& announce)
+    {
+        bool first = false;
+        std::uint64_t number = 0;
+        {
+            const std::lock_guard lock(mutex);
+            if (stopped)
+                return 0;
+            pending.push_back(std::move(job));
+            number = made.load(std::memory_order_relaxed) + 1;
+            made.store(number, std::memory_order_release);
+            first = !std::exchange(scheduled, true);
+            if (serverWaits)
+                requested.notify_one();
+        }
+        if (first)
+            announce();
+        return number;
+    }
+
+    // On the worker: true once request `number` has been carried out, false
+    // when stopped first.
+    bool await(std::uint64_t number)
+    {
+        const auto done = [&] {
+            return applied.load(std::memory_order_acquire) >= number || stopped.load(std::memory_order_acquire);
+        };
+        if (!Spin(done)) {
+            std::unique_lock lock(mutex);
+            workerWaits = true;
+            answered.wait(lock, done);
+            workerWaits = false;
+        }
+        return number != 0 && !stopped && applied.load(std::memory_order_acquire) >= number;
+    }
+
+    // On the text area's thread: one turn. True when requests are left for
+    // the next. Requests run unlocked, so that one may itself stop the task;
+    // a turn that ran any ends with endTurn(), stopped or not.
+    bool serve()
+    {
+        const auto until = Clock::now() + kFrame;
+        int ran = 0;
+        std::unique_lock lock(mutex);
+        while (!stopped && (!pending.empty() || awaitRequest(lock, until))) {
+            if (pending.empty())
+                continue;
+            const std::function<void()> job = std::move(pending.front());
+            pending.pop_front();
+            lock.unlock();
+            job();
+            ++ran;
+            lock.lock();
+            applied.store(applied.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+            if (workerWaits)
+                answered.notify_one();
+            if (ran == perTurn || Clock::now() >= until)
+                break;
+        }
+        if (stopped)
+            pending.clear();
+        const bool more = !pending.empty();
+        scheduled = more;
+        lock.unlock();
+        if (ran > 0)
+            endTurn();
+        return more;
+    }
+
+    // Waits, until `until` at the latest, for the worker's next request.
+    bool awaitRequest(std::unique_lock<std::mutex>& lock, Clock::time_point until)
+    {
+        const std::uint64_t taken = applied.load(std::memory_order_relaxed);
+        lock.unlock();
+        Spin([&] { return made.load(std::memory_order_acquire) != taken || stopped.load(); });
+        lock.lock();
+        if (!pending.empty() || stopped)
+            return true;
+        const auto now = Clock::now();
+        if (now >= until)
+            return false;
+        serverWaits = true;
+        requested.wait_until(lock, std::min(until, now + kNextRequest), [this] { return !pending.empty() || stopped; });
+        serverWaits = false;
+        return !pending.empty() || stopped;
+    }
+
+    void stop()
+    {
+        const std::lock_guard lock(mutex);
+        stopped = true;
+        answered.notify_one();
+        requested.notify_one();
+    }
+};
+
+namespace {
+
+// Serves a frame's worth and comes back on the next turn while requests are left.
+void Serve(RequestChannel& channel)
+{
+    if (channel.serve())
+        channel.nextTurn->start();
+}
+
+// The worker's side: each request goes to `target` through the channel. A
+// job holds copies of its arguments and refers only to the channel and the
+// target, which outlive it, so it may outlive the step of the passes that
+// made it.
+class ChannelRequests final : public HighlightRequests {
+public:
+    ChannelRequests(RequestChannel& channel, HighlightRequests& target, std::function<void()> announce)
+        : m_channel(channel), m_target(target), m_announce(std::move(announce))
+    {
+    }
+
+    int find(const QString& what, int start, int length, FindOption option) override
+    {
+        const bool done = call([&channel = m_channel, &target = m_target, what, start, length, option] {
+            channel.found = target.find(what, start, length, option);
+        });
+        return done ? m_channel.found : -1;
+    }
+    QString lineText(int number) override
+    {
+        const bool done = call([&channel = m_channel, &target = m_target, number] {
+            channel.line = target.lineText(number);
+        });
+        return done ? m_channel.line : QString();
+    }
+    void colour(int offset, int length, Rgb colour, bool italic) override
+    {
+        post([&target = m_target, offset, length, colour, italic] { target.colour(offset, length, colour, italic); });
+    }
+    void moveCaret(int offset) override
+    {
+        post([&target = m_target, offset] { target.moveCaret(offset); });
+    }
+    void setAcceptsInput(bool accepts) override
+    {
+        post([&target = m_target, accepts] { target.setAcceptsInput(accepts); });
+    }
+
+    // Waits until every request made so far has been carried out.
+    bool settle() { return m_channel.await(m_last); }
+
+private:
+    void post(std::function<void()> job) { m_last = m_channel.post(std::move(job), m_announce); }
+    bool call(std::function<void()> job)
+    {
+        post(std::move(job));
+        return settle();
+    }
+
+    RequestChannel& m_channel;
+    HighlightRequests& m_target;
+    std::function<void()> m_announce;
+    std::uint64_t m_last = 0;
+};
+
+}  // namespace
+
+}  // namespace quorvel::detail
 
 threadM::threadM(quorvel::HighlightRequests& target, QObject* targetContext, QObject* parent)
     : QThread(parent),
@@ -92,7 +378,16 @@ threadM::threadM(quorvel::HighlightRequests& target, QObject* targetContext, QOb
       m_channel(std::make_shared<quorvel::detail::RequestChannel>())
 {
     setObjectName(QStringLiteral("threadM"));
-    connect(this, &threadM::serveRequested, m_context, [served = m_channel] { served->serve(); },
+    // The channel outlives this object while a call to serve() is queued; its
+    // timer goes with it.
+    m_channel->endTurn = [&target] { target.endTurn(); };
+    m_channel->nextTurn = std::make_unique<QTimer>();
+    m_channel->nextTurn->moveToThread(m_context->thread());
+    m_channel->nextTurn->setSingleShot(true);
+    m_channel->nextTurn->setInterval(0);
+    QObject::connect(m_channel->nextTurn.get(), &QTimer::timeout,
+                     [channel = m_channel.get()] { quorvel::detail::Serve(*channel); });
+    connect(this, &threadM::serveRequested, m_context, [channel = m_channel] { quorvel::detail::Serve(*channel); },
             Qt::QueuedConnection);
 }
 
@@ -112,135 +407,22 @@ void threadM::stop()
     m_channel->stop();
 }
 
+void threadM::setRequestsPerTurn(int requests)
+{
+    const std::lock_guard lock(m_channel->mutex);
+    m_channel->perTurn = requests;
+}
+
 void threadM::run() { Execute(); }
-
-// Leaves `job` for the text area's thread and waits until it has run. False
-// when the task is being stopped: then the job may not have run and nothing
-// more may be asked.
-template <typename Job>
-bool threadM::request(Job&& job)
-{
-    auto& channel = *m_channel;
-    bool post = false;
-    {
-        const std::lock_guard lock(channel.mutex);
-        if (channel.stopped || isInterruptionRequested())
-            return false;
-        channel.job = std::forward<Job>(job);
-        channel.done = false;
-        post = !std::exchange(channel.scheduled, true);
-    }
-    // A serve() under way takes the job at once; one posted and not yet begun
-    // will find it; otherwise post one.
-    channel.requested.notify_one();
-    if (post)
-        emit serveRequested(QPrivateSignal());
-    std::unique_lock lock(channel.mutex);
-    channel.answered.wait(lock, [&] { return channel.done || (channel.stopped && !channel.serving); });
-    // The job refers to this frame: never leave it behind for a later serve().
-    channel.job = nullptr;
-    return channel.done && !channel.stopped && !isInterruptionRequested();
-}
-
-bool threadM::find(const QString& what, int start, int length, FindOption option, int& at)
-{
-    return request([&] { at = m_target.find(what, start, length, option); });
-}
-
-bool threadM::colour(int offset, int length, Rgb colour, bool italic)
-{
-    return request([&] { m_target.colour(offset, length, colour, italic); });
-}
-
-bool threadM::colourFirst(const QString& what, int start, int length, FindOption option, Rgb colour, int spanLength)
-{
-    int at = -1;
-    if (!find(what, start, length, option, at))
-        return false;
-    return at < 0 || this->colour(at, spanLength, colour);
-}
-
-// Slides a window of `window` bytes from `from` while below `below`: after a
-// match at m the next search starts at m + 1, after none a window further on.
-bool threadM::colourAll(const QString& what, int from, int below, int window, FindOption option, Rgb colour,
-                        int spanLength)
-{
-    for (int p = from; p < below;) {
-        int at = -1;
-        if (!find(what, p, window, option, at))
-            return false;
-        if (at < 0) {
-            p += window;
-            continue;
-        }
-        if (!this->colour(at, spanLength, colour))
-            return false;
-        p = at + 1;
-    }
-    return true;
-}
-
-bool threadM::passes()
-{
-    // 1. Refuse input while the colours go on.
-    if (!request([this] { m_target.setAcceptsInput(false); }))
-        return false;
-
-    // 2.-4. The include guard and the closing directive.
-    if (!colourFirst(Latin1("#ifndef"), 0, 30, FindOption::WholeWord, quorvel::kDarkRed, 7)
-        || !colourFirst(Latin1("#define"), 0, 100, FindOption::WholeWord, quorvel::kDarkRed, 7)
-        || !colourFirst(Latin1("#endif"), 0, 16000, FindOption::WholeWord, quorvel::kDarkRed, 6))
-        return false;
-
-    // 5. The comment block, line by line; line 13 repeats line 4, so its
-    // search starts past line 4.
-    for (int line = 4; line <= 13; ++line) {
-        QString text;
-        if (!request([&] { text = m_target.lineText(line); }))
-            return false;
-        int at = -1;
-        if (!find(text, line == 13 ? 200 : 0, 5000, FindOption::MatchCase, at))
-            return false;
-        if (at >= 0 && !colour(at, quorvel::GbkByteLength(text), quorvel::kCommentBlue, true))
-            return false;
-    }
-
-    // 6. Keywords, from the first line after the comment block.
-    for (const Keyword& keyword : kKeywords) {
-        if (!colourAll(Latin1(keyword.text), kBodyStart, 5000, 500, FindOption::WholeWord, quorvel::kKeywordBlue,
-                       keyword.length))
-            return false;
-    }
-
-    // 7. The first "=" only.
-    for (int o = 0; o < 14000; o += 5000) {
-        int at = -1;
-        if (!find(Latin1("="), o, 5000, FindOption::MatchCase, at))
-            return false;
-        if (at >= 0) {
-            if (!colour(at, 1, quorvel::kGreen))
-                return false;
-            break;
-        }
-    }
-
-    // 8. Member access and declarator punctuation.
-    for (const Keyword& symbol : kSymbols) {
-        if (!colourAll(Latin1(symbol.text), kBodyStart, 15000, 1000, FindOption::MatchCase, quorvel::kGreen,
-                       symbol.length))
-            return false;
-    }
-
-    // 9. Every "#define" after the comment block.
-    if (!colourAll(Latin1("#define"), kBodyStart, 15000, 500, FindOption::WholeWord, quorvel::kDarkRed, 7))
-        return false;
-
-    // 10. Caret to the end, input back; finished only once that has been applied.
-    return request([this] { m_target.moveCaret(15000); }) && request([this] { m_target.setAcceptsInput(true); });
-}
 
 void threadM::Execute()
 {
     m_state = State::Running;
-    m_state = passes() ? State::Finished : State::Stopped;
+    quorvel::detail::ChannelRequests area(*m_channel, m_target, [this] { emit serveRequested(QPrivateSignal()); });
+    const auto carryOn = [this] { return !m_channel->stopped.load(); };
+    // Finished only once the last change has been applied.
+    const bool done = quorvel::HighlightPasses(area, carryOn) && area.settle();
+    m_state = done ? State::Finished : State::Stopped;
+    // Nothing more will come: a serve() waiting for it may return at once.
+    m_channel->stop();
 }

@@ -2,9 +2,11 @@
 //
 // The worker never touches the viewer itself. Every search, line read,
 // colouring, caret move and input-state change is a request that the thread
-// owning the text area carries out while the worker waits for it, so the
-// requests apply one at a time, in order, and the text area stays responsive
-// between them.
+// owning the text area carries out, one at a time and in the order made. The
+// worker waits for the answers it needs (searches, line reads) and for the
+// last change at the end; a colouring or any other change answers nothing, so
+// it is handed over without waiting, and the requests made meanwhile are
+// carried out together.
 #pragma once
 
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "header/gbk_offsets.h"
@@ -32,7 +35,8 @@ inline constexpr Rgb kGreen{0, 128, 0};         // "=", member access and declar
 
 // What the highlighter asks of the text area. Offsets and lengths are GBK byte
 // offsets of the header text (CR LF counted as two). Every call is made on the
-// thread that owns the text area.
+// thread that owns the text area, in turns: a run of requests, then endTurn(),
+// then that thread's events (its repaints among them) before the next turn.
 class HighlightRequests {
 public:
     virtual ~HighlightRequests() = default;
@@ -41,16 +45,26 @@ public:
     virtual int find(const QString& what, int start, int length, FindOption option) = 0;
     // Line `number` (1-based), without its line break.
     virtual QString lineText(int number) = 0;
-    // Colours the span, selects it and brings it into view.
+    // Colours the span, selects it and brings it into view. Only the latest
+    // selection of a turn can ever be seen, so the selecting and scrolling
+    // may wait for the turn's end.
     virtual void colour(int offset, int length, Rgb colour, bool italic) = 0;
     virtual void moveCaret(int offset) = 0;
     virtual void setAcceptsInput(bool accepts) = 0;
+    // The turn's requests have been carried out: whatever they left for
+    // later is done now, before the thread can repaint.
+    virtual void endTurn() {}
 
 protected:
     HighlightRequests() = default;
     HighlightRequests(const HighlightRequests&) = default;
     HighlightRequests& operator=(const HighlightRequests&) = default;
 };
+
+// The highlighter's passes over `area`, in order, from refusing input to
+// accepting it again. `carryOn` is asked after every request; once it says
+// no, nothing more is asked and the result is false.
+bool HighlightPasses(HighlightRequests& area, const std::function<bool()>& carryOn);
 
 namespace detail {
 struct RequestChannel;
@@ -67,37 +81,33 @@ public:
     // (the text area's window); both must outlive the worker.
     threadM(quorvel::HighlightRequests& target, QObject* targetContext, QObject* parent = nullptr);
     // Stops a worker still running and waits for it. Call it on the thread
-    // that serves the requests (a job under way there must end first).
+    // that serves the requests (a request under way there must end first).
     ~threadM() override;
 
     State state() const { return m_state.load(); }
 
-    // Stops the worker at its next request and drops what it has not applied.
-    // Also wakes a worker that waits for a request the event loop will never
-    // serve. Call wait() afterwards.
+    // Ends each turn after `requests` requests (0, the default: after a
+    // frame's time only), so that a test can look between any two requests.
+    // Call it on the thread that serves the requests.
+    void setRequestsPerTurn(int requests);
+
+    // Stops the worker at its next request and drops what has not been
+    // applied. Also wakes a worker that waits for a request the event loop
+    // will never serve. Call wait() afterwards.
     void stop();
 
 signals:
-    // From the worker: a request waits for the text area's thread. Connected
-    // once, in the constructor, so nothing made on the worker crosses over.
+    // From the worker: requests wait for the text area's thread, and none
+    // is on its way there. Connected once, in the constructor, so nothing
+    // made on the worker crosses over.
     void serveRequested(QPrivateSignal);
 
 protected:
     void run() override;
-    // The passes, in order.
+    // The passes, then the wait for the last change; Finished only after it.
     void Execute();
 
 private:
-    template <typename Job>
-    bool request(Job&& job);
-    bool find(const QString& what, int start, int length, quorvel::FindOption option, int& at);
-    bool colour(int offset, int length, quorvel::Rgb colour, bool italic = false);
-    bool colourFirst(const QString& what, int start, int length, quorvel::FindOption option, quorvel::Rgb colour,
-                     int spanLength);
-    bool colourAll(const QString& what, int from, int below, int window, quorvel::FindOption option,
-                   quorvel::Rgb colour, int spanLength);
-    bool passes();
-
     quorvel::HighlightRequests& m_target;
     QObject* m_context;
     std::shared_ptr<quorvel::detail::RequestChannel> m_channel;

@@ -4,8 +4,9 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 
 namespace quorvel::ui {
 
@@ -60,30 +61,49 @@ QString RichEditRequests::lineText(int number)
     return line;
 }
 
-void RichEditRequests::colour(int offset, int length, Rgb colour, bool italic)
+QTextCursor RichEditRequests::span(int offset, int length)
 {
     refresh();
     QTextCursor cursor(m_edit->document());
     cursor.setPosition(m_offsets.positionAtOrAfter(offset));
     cursor.setPosition(m_offsets.positionAtOrAfter(offset + length), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+QTextCursor RichEditRequests::colourOnly(int offset, int length, Rgb colour, bool italic)
+{
     QTextCharFormat format;
     format.setForeground(QColor(colour.red, colour.green, colour.blue));
     if (italic)
         format.setFontItalic(true);
+    QTextCursor cursor = span(offset, length);
     m_colouring = true;
     cursor.mergeCharFormat(format);
     m_colouring = false;
-    m_edit->setTextCursor(cursor);
-    m_edit->ensureCursorVisible();
+    return cursor;
+}
+
+void RichEditRequests::colour(int offset, int length, Rgb colour, bool italic)
+{
+    m_latest = colourOnly(offset, length, colour, italic);
     served();
 }
 
+void RichEditRequests::showLatest()
+{
+    if (m_latest.isNull())
+        return;
+    m_edit->setTextCursor(std::exchange(m_latest, QTextCursor()));
+    m_edit->ensureCursorVisible();
+}
+
+void RichEditRequests::endTurn() { showLatest(); }
+
 void RichEditRequests::moveCaret(int offset)
 {
-    refresh();
-    QTextCursor cursor(m_edit->document());
-    cursor.setPosition(m_offsets.positionAtOrAfter(offset));
-    m_edit->setTextCursor(cursor);
+    // What the turn's end would show, then the caret (which doesn't scroll).
+    endTurn();
+    m_edit->setTextCursor(span(offset, 0));
     served();
 }
 

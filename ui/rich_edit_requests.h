@@ -4,8 +4,8 @@
 #include <functional>
 #include <utility>
 
-#include <QObject>
 #include <QString>
+#include <QTextCursor>
 
 #include "header/Unit6.h"
 #include "header/gbk_offsets.h"
@@ -17,6 +17,10 @@ namespace quorvel::ui {
 // Lives on the thread that owns `edit` and is called only there. Searches run
 // over the text area's own text; byte offsets go through one table built
 // from it, rebuilt only if the text itself changes.
+//
+// The span of a turn's last colouring is selected and brought into view
+// once, at the turn's end. Between turns, where the text area can repaint,
+// it shows what a selection and scroll per colouring would show.
 class RichEditRequests final : public HighlightRequests {
 public:
     explicit RichEditRequests(QPlainTextEdit* edit);
@@ -29,6 +33,11 @@ public:
     void colour(int offset, int length, Rgb colour, bool italic) override;
     void moveCaret(int offset) override;
     void setAcceptsInput(bool accepts) override;
+    void endTurn() override;
+
+    // Colours the span at once and does nothing else: no selection, no
+    // scrolling. Returns the span.
+    QTextCursor colourOnly(int offset, int length, Rgb colour, bool italic);
 
     const GbkOffsets& offsets();
 
@@ -39,11 +48,14 @@ public:
 private:
     void refresh();
     void served();
+    QTextCursor span(int offset, int length);
+    void showLatest();
 
     QPlainTextEdit* m_edit;
     QMetaObject::Connection m_watch;
     QString m_text;
     GbkOffsets m_offsets;
+    QTextCursor m_latest;  // the span still to select and bring into view; null when none
     bool m_stale = true;
     bool m_colouring = false;
     int m_served = 0;

@@ -32,40 +32,48 @@ struct Span {
     bool italic;
 };
 
-// Searches the real header text with the viewer's search; colours go into a
-// per-byte map, later ones over earlier ones.
+enum class Kind { Find, LineText, Colour, MoveCaret, SetAcceptsInput, EndTurn };
+
+// Searches the real header text with the viewer's search and records every
+// request in the order it arrives, turn ends included.
 class RecordingArea final : public quorvel::HighlightRequests {
 public:
     explicit RecordingArea(const QString& text) : m_text(text), m_offsets(text) {}
 
     int find(const QString& what, int start, int length, FindOption option) override
     {
-        note();
+        note(Kind::Find);
         const int at = quorvel::FindInWindow(m_text, m_offsets, what, start, length, option);
         searches.push_back({what, start, length, option, at});
         return at;
     }
     QString lineText(int number) override
     {
-        note();
+        note(Kind::LineText);
         return m_text.split(QLatin1Char('\n')).value(number - 1);
     }
     void colour(int offset, int length, Rgb colour, bool italic) override
     {
-        note();
+        note(Kind::Colour);
         spans.push_back({offset, length, colour, italic});
     }
     void moveCaret(int offset) override
     {
-        note();
+        note(Kind::MoveCaret);
         caret = offset;
     }
     void setAcceptsInput(bool accepts) override
     {
-        note();
+        note(Kind::SetAcceptsInput);
         inputStates.push_back(accepts);
     }
+    void endTurn() override
+    {
+        allOnOwnThread = allOnOwnThread && QThread::currentThread() == thread();
+        kinds.push_back(Kind::EndTurn);
+    }
 
+    std::vector<Kind> kinds;  // every request and turn end, in order
     std::vector<Search> searches;
     std::vector<Span> spans;
     std::vector<bool> inputStates;
@@ -75,9 +83,10 @@ public:
     std::function<void(int)> onRequest;  // called with the request count
 
 private:
-    void note()
+    void note(Kind kind)
     {
         allOnOwnThread = allOnOwnThread && QThread::currentThread() == thread();
+        kinds.push_back(kind);
         ++requests;
         if (onRequest)
             onRequest(requests);
@@ -113,15 +122,57 @@ class TestHighlighter : public QObject {
     Q_OBJECT
 
 private slots:
+    // However the requests fall into turns, the same passes in the same order.
+    void passesOverTheHeader_data()
+    {
+        QTest::addColumn<int>("perTurn");
+        QTest::addRow("turns of a frame's time") << 0;
+        QTest::addRow("one request a turn") << 1;
+        QTest::addRow("seven requests a turn") << 7;
+    }
+
     void passesOverTheHeader()
     {
+        QFETCH(int, perTurn);
         const QByteArray& gbk = quorvel::HeaderText().gbk;
         RecordingArea area(quorvel::HeaderText().display);
         QObject context;
         threadM worker(area, &context);
+        worker.setRequestsPerTurn(perTurn);
         QVERIFY(RunToEnd(worker));
         QCOMPARE(worker.state(), threadM::State::Finished);
         QVERIFY(area.allOnOwnThread);
+
+        // Input refused first; every colouring comes right after the search
+        // that found its span; the caret and the input state last, and the
+        // turn that carried them out has ended.
+        QCOMPARE(area.kinds.front(), Kind::SetAcceptsInput);
+        QCOMPARE(area.kinds.back(), Kind::EndTurn);
+        std::size_t searched = 0;
+        std::size_t coloured = 0;
+        int inTurn = 0;
+        Kind previous = Kind::EndTurn;
+        std::vector<Kind> requests;
+        for (const Kind kind : area.kinds) {
+            if (kind == Kind::EndTurn) {
+                QVERIFY(inTurn > 0);
+                QVERIFY(perTurn == 0 || inTurn <= perTurn);
+                inTurn = 0;
+                continue;
+            }
+            ++inTurn;
+            if (kind == Kind::Colour) {
+                QCOMPARE(previous, Kind::Find);
+                QCOMPARE(area.spans[coloured++].offset, area.searches[searched - 1].result);
+            }
+            if (kind == Kind::Find)
+                ++searched;
+            previous = kind;
+            requests.push_back(kind);
+        }
+        QCOMPARE(coloured, area.spans.size());
+        QCOMPARE(requests.end()[-2], Kind::MoveCaret);
+        QCOMPARE(requests.back(), Kind::SetAcceptsInput);
 
         QCOMPARE(area.inputStates, (std::vector<bool>{false, true}));
         QCOMPARE(area.caret, 15000);
@@ -187,19 +238,32 @@ private slots:
         QCOMPARE(darkRed, defines);
     }
 
-    // A stop from inside a request ends the task there: nothing more is asked.
+    // A stop from inside a request ends the task there: nothing more is
+    // carried out, whether the worker waits for that request's answer or has
+    // gone on to make the next, and the turn still ends.
+    void stopsAtTheNextRequest_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addRow("refusing input (no answer awaited)") << 1;
+        QTest::addRow("the first search (answer awaited)") << 2;
+        QTest::addRow("the first colouring") << 3;
+        QTest::addRow("mid-pass") << 40;
+    }
+
     void stopsAtTheNextRequest()
     {
+        QFETCH(int, stopAt);
         RecordingArea area(quorvel::HeaderText().display);
         QObject context;
         threadM worker(area, &context);
         area.onRequest = [&](int count) {
-            if (count == 40)
+            if (count == stopAt)
                 worker.stop();
         };
         QVERIFY(RunToEnd(worker));
         QCOMPARE(worker.state(), threadM::State::Stopped);
-        QCOMPARE(area.requests, 40);
+        QCOMPARE(area.requests, stopAt);
+        QCOMPARE(area.kinds.back(), Kind::EndTurn);
         QCOMPARE(area.inputStates, std::vector<bool>{false});
     }
 
@@ -210,15 +274,16 @@ private slots:
         QObject context;
         threadM worker(area, &context);
         worker.start();
-        QTest::qSleep(50);  // the first request is waiting; no events are processed here
+        QTest::qSleep(50);  // the first search waits for its answer; no events are processed here
         QCOMPARE(worker.state(), threadM::State::Running);
         worker.stop();
         QVERIFY(worker.wait(5000));
         QCOMPARE(worker.state(), threadM::State::Stopped);
         QCOMPARE(area.requests, 0);
-        // The request left in the queue finds nothing to do.
+        // The turn left in the queue finds nothing to do, not even a turn to end.
         QCoreApplication::processEvents();
         QCOMPARE(area.requests, 0);
+        QVERIFY(area.kinds.empty());
     }
 };
 

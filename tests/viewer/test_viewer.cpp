@@ -7,6 +7,7 @@
 #include "header/header_text.h"
 #include "ui/header_saver.h"
 #include "ui/message_box.h"
+#include "ui/rich_edit_requests.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <atomic>
@@ -382,22 +384,67 @@ private slots:
         QCOMPARE(edit->toPlainText(), HeaderText().display);
     }
 
+    // Between turns, where it can repaint, the text area has been told of the
+    // turn's colourings and shows the span of its last one selected and in view.
+    void showsTheLatestColouringBetweenTurns()
+    {
+        int served = 0;
+        TForm5 viewer;
+        viewer.requests().setServedHook([&served](int count) { served = count; });
+        viewer.show();
+        threadM* worker = viewer.highlighter();
+        QVERIFY(worker);
+        worker->setRequestsPerTurn(25);
+        QPlainTextEdit* edit = Edit(viewer);
+        int changes = 0;
+        connect(edit->document(), &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+        int selections = 0;
+        QTextCursor previous;
+        for (int seen = 0; seen < 1000; seen = served) {
+            const int changesBefore = changes;
+            while (served == seen && !worker->isFinished())
+                QCoreApplication::processEvents();
+            if (served == seen)
+                break;
+            const QTextCursor shown = edit->textCursor();
+            if (!shown.hasSelection() || shown == previous)
+                continue;  // no colouring in this turn
+            previous = shown;
+            ++selections;
+            QVERIFY(changes > changesBefore);
+            QTextCursor first = shown;
+            first.setPosition(shown.selectionStart());
+            first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            QVERIFY2(first.charFormat().hasProperty(QTextFormat::ForegroundBrush), qPrintable(shown.selectedText()));
+            QVERIFY2(edit->viewport()->rect().contains(edit->cursorRect(shown)), qPrintable(shown.selectedText()));
+        }
+        QVERIFY2(selections > 30, qPrintable(QString::number(selections)));
+        QVERIFY(!Finished(viewer));
+    }
+
     // Closing only hides; the task goes on, and showing again starts no second one.
     void closingAndShowingAgain()
     {
+        int served = 0;
         TForm5 viewer;
+        viewer.requests().setServedHook([&served](int count) { served = count; });
         viewer.show();
         viewer.setViewerShown();
         threadM* first = viewer.highlighter();
         QVERIFY(first);
-        // Serve requests one batch at a time until the first colour is on.
-        for (int round = 0; round < 1000 && !Colours(Edit(viewer)).at(0).isValid(); ++round)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // A request a turn, so that the task can be caught with its first colour on.
+        first->setRequestsPerTurn(1);
+        while (!Colours(Edit(viewer)).at(0).isValid() && !Finished(viewer))
+            QCoreApplication::processEvents();
         QVERIFY(Colours(Edit(viewer)).at(0).isValid());
         QVERIFY(!Finished(viewer));
         viewer.close();
         QVERIFY(!viewer.isVisible());
+        const int servedAtClose = served;
+        while (served < servedAtClose + 10 && !first->isFinished())
+            QCoreApplication::processEvents();
         QVERIFY(viewer.highlighterRunning());
+        first->setRequestsPerTurn(0);
         QVERIFY(RunUntilFinished(viewer));
         viewer.show();
         QCOMPARE(viewer.highlighter(), first);
@@ -411,14 +458,17 @@ private slots:
     {
         std::atomic<int> endedAs{-1};
         {
+            int served = 0;
             TForm5 viewer;
+            viewer.requests().setServedHook([&served](int count) { served = count; });
             viewer.show();
             threadM* worker = viewer.highlighter();
             QObject::connect(
                 worker, &QThread::finished, worker,
                 [&endedAs, worker] { endedAs = static_cast<int>(worker->state()); }, Qt::DirectConnection);
-            for (int round = 0; round < 5; ++round)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            worker->setRequestsPerTurn(1);
+            while (served < 5 && !worker->isFinished())
+                QCoreApplication::processEvents();
             QVERIFY(!Finished(viewer));
         }
         QCOMPARE(endedAs.load(), static_cast<int>(threadM::State::Stopped));
