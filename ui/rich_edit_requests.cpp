@@ -21,7 +21,11 @@ RichEditRequests::RichEditRequests(QPlainTextEdit* edit) : m_edit(edit)
 }
 
 // The text area may outlive this object for a moment while its window is destroyed.
-RichEditRequests::~RichEditRequests() { QObject::disconnect(m_watch); }
+RichEditRequests::~RichEditRequests()
+{
+    closeEdit();
+    QObject::disconnect(m_watch);
+}
 
 void RichEditRequests::refresh()
 {
@@ -85,8 +89,24 @@ QTextCursor RichEditRequests::colourOnly(int offset, int length, Rgb colour, boo
 
 void RichEditRequests::colour(int offset, int length, Rgb colour, bool italic)
 {
+    // Inside an edit neither placing a cursor nor merging a format lays a
+    // line out; the turn's first colouring opens it, the turn's end closes it.
+    if (m_turnEdit.isNull()) {
+        m_turnEdit = QTextCursor(m_edit->document());
+        m_turnEdit.beginEditBlock();
+    }
     m_latest = colourOnly(offset, length, colour, italic);
     served();
+}
+
+void RichEditRequests::closeEdit()
+{
+    if (m_turnEdit.isNull())
+        return;
+    // The one change of contents the edit reports is the colourings'.
+    m_colouring = true;
+    std::exchange(m_turnEdit, QTextCursor()).endEditBlock();
+    m_colouring = false;
 }
 
 void RichEditRequests::showLatest()
@@ -97,7 +117,11 @@ void RichEditRequests::showLatest()
     m_edit->ensureCursorVisible();
 }
 
-void RichEditRequests::endTurn() { showLatest(); }
+void RichEditRequests::endTurn()
+{
+    closeEdit();
+    showLatest();
+}
 
 void RichEditRequests::moveCaret(int offset)
 {

@@ -18,9 +18,12 @@ namespace quorvel::ui {
 // over the text area's own text; byte offsets go through one table built
 // from it, rebuilt only if the text itself changes.
 //
-// The span of a turn's last colouring is selected and brought into view
-// once, at the turn's end. Between turns, where the text area can repaint,
-// it shows what a selection and scroll per colouring would show.
+// The colourings of a turn go into the document as one edit, so the text
+// area lays out the changed lines once, where it paints them, instead of
+// once per colouring; and the span of the turn's last colouring is selected
+// and brought into view once, at the turn's end. Between turns, where the
+// text area can repaint, it shows what a selection and scroll per colouring
+// would show.
 class RichEditRequests final : public HighlightRequests {
 public:
     explicit RichEditRequests(QPlainTextEdit* edit);
@@ -49,12 +52,14 @@ private:
     void refresh();
     void served();
     QTextCursor span(int offset, int length);
+    void closeEdit();
     void showLatest();
 
     QPlainTextEdit* m_edit;
     QMetaObject::Connection m_watch;
     QString m_text;
     GbkOffsets m_offsets;
+    QTextCursor m_turnEdit;  // holds the turn's edit open; null when none is
     QTextCursor m_latest;  // the span still to select and bring into view; null when none
     bool m_stale = true;
     bool m_colouring = false;
