@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -101,6 +102,13 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
 
     m_requests = std::make_unique<quorvel::ui::RichEditRequests>(RichEdit1);
 
+    // The main window's closing ends the program: the task stops there, at
+    // its next request, though the event loop may yet serve some before it
+    // returns (one turn can carry out all the rest).
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, quorvel::ui::guarded([this] {
+                if (m_highlighter)
+                    m_highlighter->stop();
+            }));
     // The worker can only be stopped while the event loop still runs: after
     // it has returned, no request in flight would ever be served.
     connect(qApp, &QCoreApplication::aboutToQuit, this, quorvel::ui::guarded(this, &TForm5::stopHighlighter));
