@@ -102,9 +102,10 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
 
     m_requests = std::make_unique<quorvel::ui::RichEditRequests>(RichEdit1);
 
-    // The main window's closing ends the program: the task stops there, at
-    // its next request, though the event loop may yet serve some before it
-    // returns (one turn can carry out all the rest).
+    // The last window to close is the main window (the others don't end the
+    // program). The task stops there, at its next request: the event loop
+    // may yet run a turn before it returns, and one turn can carry out all
+    // that is left.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, quorvel::ui::guarded([this] {
                 if (m_highlighter)
                     m_highlighter->stop();

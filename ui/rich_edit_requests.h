@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include <QObject>
 #include <QString>
 #include <QTextCursor>
 
