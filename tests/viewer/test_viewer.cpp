@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -201,6 +202,7 @@ private:
     std::vector<MessageRequest> m_messages;
     std::vector<SaveDialogRequest> m_dialogs;
     std::optional<QString> m_answer;  // what the save dialog answers; nullopt = cancel
+    std::function<void()> m_whileAnswering;  // runs as the user confirms, before the answer is returned
 
 private slots:
     void initTestCase()
@@ -210,6 +212,8 @@ private slots:
         MessageBox::setInterceptor([this](const MessageRequest& request) { m_messages.push_back(request); });
         SaveDialog::setInterceptor([this](const SaveDialogRequest& request) {
             m_dialogs.push_back(request);
+            if (m_whileAnswering)
+                m_whileAnswering();
             return m_answer.value_or(QString());
         });
         m_done = std::make_unique<TForm5>();
@@ -224,6 +228,7 @@ private slots:
         m_messages.clear();
         m_dialogs.clear();
         m_answer.reset();
+        m_whileAnswering = nullptr;
         HeaderSaver::setWriteStep({});
     }
 
@@ -553,6 +558,7 @@ private slots:
         QTest::addRow("full file system") << "full" << "No space left on device";
         QTest::addRow("disk fills mid-write") << "injected" << "No space left on device";
         QTest::addRow("folder has vanished") << "vanished" << "";
+        QTest::addRow("folder vanishes between the dialog and the write") << "vanishes after the dialog" << "";
         QTest::addRow("folder is a regular file") << "not a folder" << "";
     }
 
@@ -592,6 +598,11 @@ private slots:
             });
         } else if (fault == QLatin1String("vanished")) {
             QVERIFY(QDir(folder).removeRecursively());
+        } else if (fault == QLatin1String("vanishes after the dialog")) {
+            // The folder is there while the user picks it; it is gone (another
+            // program, an unmounted stick) by the time the bytes are written.
+            QVERIFY(Write(QDir(folder).filePath(QStringLiteral("other.c")), "x"));
+            m_whileAnswering = [folder] { QDir(folder).removeRecursively(); };
         } else {
             QVERIFY(QDir(folder).removeRecursively());
             QVERIFY(Write(folder, old));  // a file where the folder was
