@@ -71,7 +71,6 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Colourings are not edits to undo; with undo on, every one would be kept.
     RichEdit1->setUndoRedoEnabled(false);
-    RichEdit1->setPlainText(quorvel::HeaderText().display);
     RichEdit1->setReadOnly(true);
     // Read-only, yet with a caret the keys move, and where the highlighter
     // leaves it at the end: a read-only text area would otherwise hide it.
@@ -136,6 +135,10 @@ void TForm5::showEvent(QShowEvent* event)
 
 void TForm5::FormShow()
 {
+    // The text goes in when the viewer first shows, before it first paints: a
+    // hidden viewer made at start-up costs nothing for a text nobody sees yet.
+    if (RichEdit1->document()->isEmpty())
+        RichEdit1->setPlainText(quorvel::HeaderText().display);
     // Once per run: later showings keep the colours already applied.
     if (m_viewerShown || m_highlighter)
         return;

@@ -2,6 +2,7 @@
 
 
 #include <QFile>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -38,12 +39,20 @@ void Application::showError(const QString& text)
 
 QIcon applicationIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString path = QStringLiteral(":/icons/quorvel-%1.png").arg(size);
-        if (QFile::exists(path))
-            icon.addFile(path, QSize(size, size));
-    }
+    // Decoded once and shared by every window. The sizes a window icon is
+    // drawn at: title bars, task lists and window switchers, up to twice 32
+    // pixels. The larger renderings are for the desktop's icon theme, which
+    // takes them from the installed files, not from the running program.
+    // Loading with the format named keeps Qt from probing its image plugins.
+    static const QIcon icon = [] {
+        QIcon made;
+        for (int size : {16, 24, 32, 48, 64}) {
+            const QPixmap pixmap(QStringLiteral(":/icons/quorvel-%1.png").arg(size), "PNG");
+            if (!pixmap.isNull())
+                made.addPixmap(pixmap);
+        }
+        return made;
+    }();
     return icon;
 }
 

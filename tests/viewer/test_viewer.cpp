@@ -246,7 +246,8 @@ private slots:
         QVERIFY(!viewer.windowIcon().isNull());
         QPlainTextEdit* edit = Edit(viewer);
         QVERIFY(edit);
-        QCOMPARE(edit->toPlainText(), HeaderText().display);
+        // The text goes in as the viewer first shows, before it paints.
+        QCOMPARE(Edit(*m_done)->toPlainText(), HeaderText().display);
         QVERIFY(edit->isReadOnly());
         QVERIFY(!edit->isEnabled());  // until a highlighter has finished
         QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
