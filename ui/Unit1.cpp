@@ -1,4 +1,3 @@
-#include "ui/guard.h"
 #include "ui/Unit1.h"
 
 #include <algorithm>
@@ -10,7 +9,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "generator/decode.h"
 #include "generator/generators.h"
 #include "generator/version.h"
 #include "ui/Unit2.h"
@@ -26,6 +28,7 @@
 #include "ui/Unit5.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/links.h"
 #include "ui/main_layout.h"
 #include "ui/memo_code_area.h"
@@ -150,6 +153,20 @@ void TForm1::buildToolbar()
     Memo1->setTabChangesFocus(false);
     Memo1->setTabStopDistance(8 * QFontMetricsF(Memo1->font()).horizontalAdvance(QLatin1Char(' ')));
     ReadOnlyClick();
+
+    // Memo1's own menu (copy, paste ...) and one more item: the pages set from
+    // the code it holds, pasted or generated.
+    m_setPagesFromCode = new QAction(QStringLiteral("按代码设置页面"), this);
+    m_setPagesFromCode->setObjectName(QStringLiteral("SetPagesFromCode"));
+    connect(m_setPagesFromCode, &QAction::triggered, this, quorvel::ui::guarded(this, &TForm1::SetPagesFromCodeClick));
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded([this](const QPoint& at) {
+                QMenu* menu = Memo1->createStandardContextMenu(at);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addSeparator();
+                menu->addAction(m_setPagesFromCode);
+                menu->popup(Memo1->viewport()->mapToGlobal(at));
+            }));
 }
 
 void TForm1::connectHandlers()
@@ -347,4 +364,87 @@ void TForm1::FormClose()
             other->close();
     }
     QCoreApplication::exit(0);
+}
+
+// ---- reading code back into the pages ------------------------------------------
+
+namespace {
+
+// "系统时钟（OSC_Unit）": a page and the registers of it that the code assigns.
+QString PageLine(quorvel::PageId page, const quorvel::DecodeResult& result)
+{
+    QStringList registers;
+    const auto pageRegisters = quorvel::PageRegisters(page);
+    for (const quorvel::Assignment& a : result.assignments) {
+        const QString name = ToQString(quorvel::Info(a.reg).name);
+        if (std::find(pageRegisters.begin(), pageRegisters.end(), a.reg) != pageRegisters.end() &&
+            !registers.contains(name))
+            registers << name;
+    }
+    return QStringLiteral("  %1（%2）")
+        .arg(ToQString(quorvel::kPages[static_cast<std::size_t>(page)].caption), registers.join(QStringLiteral("、")));
+}
+
+}  // namespace
+
+QString TForm1::setPagesFromCode(const QString& code)
+{
+    quorvel::DecodeContext context;
+    context.pll = m_clockPage->settings().pll;
+    context.storedTimebaseCtrl = m_storedTimebaseCtrl;
+    context.adc = m_adcPage->settings();
+    const quorvel::DecodeResult result = quorvel::DecodeRegisterCode(code.toStdString(), context);
+
+    QStringList set;
+    QStringList notSet;
+    if (result.clock) {
+        m_clockPage->setSettings(*result.clock);
+        m_timerPage->setPll(result.clock->pll);  // the two PLL lists agree
+        set << PageLine(quorvel::PageId::Clock, result);
+    }
+    if (result.timebase) {
+        m_timebasePage->setSettings(*result.timebase);
+        set << PageLine(quorvel::PageId::Timebase, result);
+    }
+    // The page shows one timer; with both in the code, T0's settings win.
+    const auto& t0 = result.Timer(quorvel::TimerId::T0);
+    const auto& t1 = result.Timer(quorvel::TimerId::T1);
+    if (t0 || t1) {
+        m_timerPage->setSettings(t0 ? *t0 : *t1);
+        set << PageLine(quorvel::PageId::Timer, result);
+        if (t0 && t1)
+            notSet << QStringLiteral("  T1：定时器页一次只显示一个定时器，显示的是 T0");
+    }
+    if (result.adc) {
+        m_adcPage->setSettings(*result.adc);
+        set << PageLine(quorvel::PageId::Adc, result);
+    }
+    if (result.interrupt) {
+        m_interruptPage->setSettings(*result.interrupt);
+        set << PageLine(quorvel::PageId::Interrupt, result);
+    }
+    for (const quorvel::Problem& problem : result.problems) {
+        QString where;
+        if (problem.line > 0)
+            where = QStringLiteral("第%1行 ").arg(problem.line);
+        if (!problem.name.empty())
+            where += ToQString(problem.name) + QStringLiteral("：");
+        notSet << QStringLiteral("  ") + where + ToQString(problem.message);
+    }
+
+    QString text;
+    if (!set.isEmpty())
+        text += QStringLiteral("已按代码设置：\n") + set.join(u'\n');
+    if (!notSet.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("未设置：\n") + notSet.join(u'\n');
+    }
+    return text;
+}
+
+void TForm1::SetPagesFromCodeClick()
+{
+    const QString report = setPagesFromCode(Memo1->toPlainText());
+    MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), report});
 }

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QFrame;
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,6 +57,13 @@ public:
     void PLLEditClick();
     void PLLEdit2Click();
 
+    // Sets every page whose registers appear in `code` to what the code
+    // says, and leaves the others as they are. Returns what was set, and
+    // what was not and why, as the box of SetPagesFromCodeClick shows it.
+    QString setPagesFromCode(const QString& code);
+    // "按代码设置页面" in Memo1's context menu: the pages from Memo1's text.
+    void SetPagesFromCodeClick();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +99,7 @@ private:
     QLabel* BannerImage1 = nullptr;
     QLabel* BannerImage2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QAction* m_setPagesFromCode = nullptr;  // objectName "SetPagesFromCode"
 
     int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
 };

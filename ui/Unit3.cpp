@@ -1,4 +1,3 @@
-#include "ui/guard.h"
 #include "ui/Unit3.h"
 
 #include <QFont>
@@ -9,6 +8,7 @@
 #include <QStringList>
 
 #include "generator/version.h"
+#include "ui/guard.h"
 
 TForm3* Form3 = nullptr;
 

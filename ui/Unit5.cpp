@@ -1,4 +1,3 @@
-#include "ui/guard.h"
 #include "ui/Unit5.h"
 
 #include <QAction>
@@ -17,6 +16,7 @@
 #include "header/header_text.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/header_saver.h"
 #include "ui/message_box.h"
 #include "ui/rich_edit_requests.h"

@@ -1,4 +1,3 @@
-#include "ui/guard.h"
 #include "ui/pages/adc_page.h"
 
 #include <QCheckBox>
@@ -9,6 +8,7 @@
 #include <QRadioButton>
 
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/main_layout.h"
 #include "ui/pages/page_controls.h"
 

@@ -1,4 +1,3 @@
-#include "ui/guard.h"
 #include "ui/pages/clock_page.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <QTextDocument>
 
 #include "ui/fonts.h"
+#include "ui/guard.h"
 #include "ui/main_layout.h"
 #include "ui/pages/page_controls.h"
 

@@ -79,6 +79,13 @@ TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
     Edit3 = MakeEdit(this, "Edit3", {77, 184, kListWidth, kEditHeight});
     Edit3->setReadOnly(true);
     label5->setBuddy(Edit3);
+    // In the gap under Edit3 and under the PWM group: the spec's controls keep their places.
+    m_reloadError = MakeLabel(this, "ReloadError", QString(), {77, 206}, kListWidth);
+    m_closerReload = MakeLabel(this, "CloserReload", QString(), {8, 304}, 240);
+    for (QLabel* note : {m_reloadError, m_closerReload}) {
+        note->setTextFormat(Qt::PlainText);
+        note->resize(note->width(), note->fontMetrics().height());
+    }
 
     auto* group3 = Make<QGroupBox>(this, "GroupBox3", QStringLiteral("PWM输出选项"));
     group3->setGeometry(8, 220, 240, 80);
@@ -156,7 +163,7 @@ int TimerPage::pll() const { return ShownChoice(*this, timer::kPll2); }
 
 void TimerPage::layOut(const MainLayout& layout)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{TimerEdit, Edit1, Edit2, Edit3})
+    for (QWidget* control : std::initializer_list<QWidget*>{TimerEdit, Edit1, Edit2, Edit3, m_reloadError})
         control->move(layout.listLeft, control->y());
     GroupBox2->setGeometry(layout.groupLeft, GroupBox2->y(), layout.groupWidth, GroupBox2->height());
     RadioButton1->move(layout.radioLeft, RadioButton1->y());
@@ -169,6 +176,8 @@ void TimerPage::layOut(const MainLayout& layout)
 
 void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> reload)
 {
+    m_reloadError->clear();
+    m_closerReload->clear();
     m_reloadState = state;
     m_reload = state == ReloadState::Computed ? std::move(reload) : std::nullopt;
 
@@ -193,6 +202,19 @@ void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> relo
     }
 }
 
+void TimerPage::showReloadError(const QString& wanted)
+{
+    const std::optional<std::uint32_t> clk =
+        timer::SourceFrequency(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebaseCtrl());
+    if (!clk)
+        return;
+    const auto explained = ExplainReload(*clk, wanted.toStdString(), DecimalSeparator());
+    if (const auto* e = std::get_if<ReloadExplanation>(&explained)) {
+        m_reloadError->setText(ToQString(RelativeErrorText(*e)));
+        m_closerReload->setText(ToQString(CloserReloadText(*e)));
+    }
+}
+
 void TimerPage::dropReload()
 {
     Edit3->clear();
@@ -207,6 +229,7 @@ void TimerPage::Button5Click()
                                         wanted.toStdString(), DecimalSeparator());
     if (const auto* reload = std::get_if<Reload>(&result)) {
         showReload(ReloadState::Computed, ComputedReload{reload->value, reload->actualFrequency, wanted.toStdString()});
+        showReloadError(wanted);
         return;
     }
     const Error& error = std::get<Error>(result);

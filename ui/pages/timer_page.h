@@ -74,6 +74,8 @@ private:
     };
     // `reload` only with Computed. Edit3 changes only with Computed.
     void showReload(ReloadState state, std::optional<ComputedReload> reload = std::nullopt);
+    // The relative error of the reload just computed for `wanted`.
+    void showReloadError(const QString& wanted);
     // Edit1's text or the PLL changed: what was computed no longer holds.
     void dropReload();
     void showSourceList(TimerId timer);
@@ -95,6 +97,10 @@ private:
     QPushButton* Button5;
     QLineEdit* Edit2;
     QLineEdit* Edit3;
+    // Beside the actual frequency: how far it is from the wanted one, and a
+    // neighbouring reload value that comes closer.
+    QLabel* m_reloadError;
+    QLabel* m_closerReload;
     QCheckBox* CheckBox5;
     QLabel* Label6;
     QLineEdit* Edit4;
