@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/options.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
 #include "generator/format.h"
@@ -26,16 +29,9 @@
 namespace quorvel::cli {
 namespace {
 
-// Everything a page sets comes from the page model; these are quorvel-gen's own.
-constexpr std::string_view kProgram = "quorvel-gen";
-constexpr std::string_view kHelpOption = "help";
-constexpr std::string_view kVersionOption = "version";
-constexpr std::string_view kGbkOption = "gbk";
-constexpr std::string_view kNoCommentsOption = "no-comments";
-constexpr std::string_view kReloadCommand = "reload";
-constexpr std::string_view kHeaderCommand = "header";
 constexpr std::string_view kTextValue = "TEXT";
 constexpr std::string_view kCaptionValue = "CAPTION";
+constexpr std::string_view kReloadValue = "VALUE";
 // Wanted frequencies are read the same way whatever the locale.
 constexpr char kDecimalSeparator = '.';
 
@@ -51,7 +47,6 @@ struct GenerationError {
 };
 
 std::string Str(std::string_view text) { return std::string(text); }
-std::string Dashed(std::string_view name) { return "--" + Str(name); }
 std::string InQuotes(std::string_view text) { return "\"" + Str(text) + "\""; }
 
 std::string Join(const std::vector<std::string>& parts, std::string_view separator,
@@ -69,13 +64,6 @@ std::string Join(const std::vector<std::string>& parts) { return Join(parts, ", 
 
 // ---- the choices of a setting, as the command line names them ---------------
 
-// What names choice `c` on the command line besides its caption.
-std::string ChoiceName(const Setting& setting, int c)
-{
-    const Choice& choice = setting.choices[static_cast<std::size_t>(c)];
-    return choice.token.empty() ? std::to_string(c) : Str(choice.token);
-}
-
 // "0 24.576MHz, 1 20.48MHz", "2 "2mA@VDD = 3V", 3 ...", "T0, T1".
 std::string ChoiceList(const Setting& setting)
 {
@@ -89,24 +77,6 @@ std::string ChoiceList(const Setting& setting)
             items.push_back(name + ' ' + (caption.find(' ') != std::string_view::npos ? InQuotes(caption) : Str(caption)));
     }
     return Join(items);
-}
-
-// How the choices of a setting are named besides their captions.
-enum class Naming {
-    Index,        // by their index
-    Token,        // by their tokens ("2", "3")
-    CaptionOnly,  // the tokens are the captions ("T0", "T1")
-};
-
-Naming NamingOf(const Setting& setting)
-{
-    bool tokensDiffer = false;
-    for (const Choice& choice : setting.choices) {
-        if (choice.token.empty())
-            return Naming::Index;
-        tokensDiffer = tokensDiffer || choice.token != choice.caption;
-    }
-    return tokensDiffer ? Naming::Token : Naming::CaptionOnly;
 }
 
 std::string ChoiceHelp(const Setting& setting)
@@ -325,20 +295,35 @@ struct TimerInputs {
                          Str(timer::TimerName(timer)) + " (its sources: " + SourceCaptions(timer, false) + ")"};
     }
 
-    // The calculator's refusals are generation errors; asking it for a source
-    // without a known frequency is a usage error.
+    // The input frequency of `from`. A source without one has no reload on
+    // the page, so `option`, which asks for one, is a usage error there.
+    std::uint32_t Clock(const timer::TimerSource& from, std::string_view option) const
+    {
+        const TimebaseSettings lastTimebase{.tmb1 = tmb1};
+        if (const auto clk = timer::SourceFrequency(from, pll, TimebaseRegisterValue(lastTimebase)))
+            return *clk;
+        throw UsageError{Dashed(option) + " needs a source with a known frequency; " + InQuotes(from.caption) +
+                         " has none (" + Str(messages::kNotComputable) + ")"};
+    }
+
+    // The calculator's refusals are generation errors.
     Reload Calculate(const timer::TimerSource& from) const
     {
-        if (!from.Computable()) {
-            throw UsageError{Dashed(timer::kWantedOption) + " needs a source with a known frequency; " +
-                             InQuotes(from.caption) + " has none (" + Str(messages::kNotComputable) + ")"};
-        }
-        const TimebaseSettings lastTimebase{.tmb1 = tmb1};
-        const auto result = CalculateReload(from, pll, TimebaseRegisterValue(lastTimebase), wanted.value_or(""),
-                                            kDecimalSeparator);
+        return Calculated(CalculateReload(Clock(from, timer::kWantedOption), wanted.value_or(""), kDecimalSeparator));
+    }
+
+    ReloadExplanation Explain(const timer::TimerSource& from) const
+    {
+        return Calculated(ExplainReload(Clock(from, timer::kWantedOption), wanted.value_or(""), kDecimalSeparator));
+    }
+
+private:
+    template <class Result>
+    static Result Calculated(const std::variant<Result, Error>& result)
+    {
         if (const Error* error = std::get_if<Error>(&result))
             throw GenerationError{error->message};
-        return std::get<Reload>(result);
+        return std::get<Result>(result);
     }
 };
 
@@ -389,7 +374,10 @@ OptionDef WantedOption(TimerInputs& in, bool forCalculator)
         return "The wanted frequency in Hz (" + separator +
                " as the decimal separator): its reload value goes into a reload statement. Needs a source with "
                "a known frequency (not " +
-               Join(UncomputableSources()) + "). Without it there is no reload statement.";
+               Join(UncomputableSources()) + "). Without it (and without " + Dashed(timer::kReloadOption) +
+               ") there is no reload statement. With " + Dashed(timer::kReloadOption) +
+               " the calculator does not run: " + Str(kTextValue) +
+               " is only the frequency the comment names, any text.";
     };
     option.apply = [&in](std::string_view value) { in.wanted = value; };
     option.required = forCalculator;
@@ -400,8 +388,13 @@ class ReloadCommand final : public Command {
 public:
     ReloadCommand() : Command(kReloadCommand)
     {
+        OptionDef explain = FixedHelpOption(timer::kExplainOption, '\0',
+                                            "After that line, explain the error: the exact frequency, its error in "
+                                            "Hz and percent, both neighbouring reload values with theirs, and the "
+                                            "closest of the three.");
+        explain.apply = [this](std::string_view) { explain_ = true; };
         options_ = {SourceOption(in_, true), WantedOption(in_, true), TimerOption(in_), PllOption(in_),
-                    Tmb1Option(in_)};
+                    Tmb1Option(in_), explain};
     }
 
     std::string Summary() const override
@@ -412,18 +405,49 @@ public:
     {
         return "Computes a timer's reload value for a wanted frequency, as \"初值计算\" does, and prints the reload "
                "value and the frequency actually reached, separated by one space and followed by one line feed, "
-               "for example \"0xFFD7 99\".";
+               "for example \"0xFFD7 99\". The reload value stays the calculator's even where " +
+               Dashed(timer::kExplainOption) + " finds a neighbour closer.";
     }
 
     Output Run() override
     {
-        const Reload reload = in_.Calculate(timer::SourceAt(in_.timer, in_.SourceIndex()));
-        return {FormatRegisterValue(reload.value) + ' ' + std::to_string(reload.actualFrequency) + '\n'};
+        const timer::TimerSource& source = timer::SourceAt(in_.timer, in_.SourceIndex());
+        if (!explain_)
+            return {ReloadLine(in_.Calculate(source))};
+        const ReloadExplanation explanation = in_.Explain(source);
+        std::string text = ReloadLine(explanation.reload);
+        for (const std::string& line : ExplanationLines(explanation))
+            text += line + '\n';
+        return {text};
     }
 
 private:
+    static std::string ReloadLine(const Reload& reload)
+    {
+        return FormatRegisterValue(reload.value) + ' ' + std::to_string(reload.actualFrequency) + '\n';
+    }
+
     TimerInputs in_;
+    bool explain_ = false;
 };
+
+// "0xFFD7" as Edit2 shows it, or decimal digits.
+std::uint16_t ReloadValueOf(std::string_view text)
+{
+    std::string_view digits = text;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value > 0xFFFF) {
+        throw UsageError{Dashed(timer::kReloadOption) + ": " + InQuotes(text) +
+                         " is not a reload value (0x0 to 0xFFFF, or 0 to 65535)"};
+    }
+    return static_cast<std::uint16_t>(value);
+}
 
 class TimerCommand final : public Command {
 public:
@@ -438,8 +462,19 @@ public:
             record_.pwmWanted = true;
             record_.pwmText = Str(value);
         };
+        OptionDef reload{timer::kReloadOption, '\0', kReloadValue};
+        reload.help = [] {
+            return "Write " + Str(kReloadValue) +
+                   " (0x0 to 0xFFFF, or 0 to 65535 in decimal) as the reload value, as an earlier \"初值计算\" left it, "
+                   "instead of computing one: the comment names " +
+                   Dashed(timer::kWantedOption) + "'s " + Str(kTextValue) +
+                   " (no frequency without it). Needs a source with a known frequency. \"" + Str(kProgram) + ' ' +
+                   Str(kDecodeCommand) + ' ' + Dashed(kCommandsOption) +
+                   "\" writes it where a reload line's comment does not give its value.";
+        };
+        reload.apply = [this](std::string_view value) { reload_ = ReloadValueOf(value); };
         options_ = {TimerOption(in_), SourceOption(in_, false), PllOption(in_), Tmb1Option(in_),
-                    WantedOption(in_, false), pwm, NoCommentsOption(showComments_)};
+                    WantedOption(in_, false), reload, pwm, NoCommentsOption(showComments_)};
     }
 
     std::string Summary() const override
@@ -450,17 +485,22 @@ public:
     std::string Description() const override
     {
         return "Writes the statements of the timer page: the control statement, with " +
-               Dashed(timer::kWantedOption) + " the reload statement, with " + Dashed(timer::kPwmOption) +
-               " the PWM statement.";
+               Dashed(timer::kWantedOption) + " or " + Dashed(timer::kReloadOption) + " the reload statement, with " +
+               Dashed(timer::kPwmOption) + " the PWM statement.";
     }
 
     Output Run() override
     {
         record_.timer = in_.timer;
         record_.source = in_.SourceIndex();
-        // As if "初值计算" had been pressed: its reload goes into the reload line.
-        if (in_.wanted) {
-            const Reload reload = in_.Calculate(timer::SourceAt(record_.timer, record_.source));
+        const timer::TimerSource& source = timer::SourceAt(record_.timer, record_.source);
+        if (reload_) {
+            // Edit2 as an earlier "初值计算" left it; Edit1 may have changed since.
+            const std::uint32_t clk = in_.Clock(source, timer::kReloadOption);
+            record_.reload = ComputedReload{*reload_, clk / (65536u - *reload_), Str(in_.wanted.value_or(""))};
+        } else if (in_.wanted) {
+            // As if "初值计算" had been pressed: its reload goes into the reload line.
+            const Reload reload = in_.Calculate(source);
             record_.reload = ComputedReload{reload.value, reload.actualFrequency, Str(*in_.wanted)};
         }
         StringCodeArea area;
@@ -471,6 +511,7 @@ public:
 
 private:
     TimerInputs in_;
+    std::optional<std::uint16_t> reload_;
     TimerSettings record_;
     bool showComments_ = true;
 };
