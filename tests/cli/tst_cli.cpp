@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/driver.h"
+#include "cli/options.h"
 #include "generator/errors.h"
 #include "generator/page_model.h"
 #include "header/header_lines.h"
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A full disk: the result did not arrive, so it is no success.
 TEST(Output, AWriteFailureIsAFailure)
 {
-    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, "/dev/full");
+    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, {.input = std::nullopt, .stdoutPath = "/dev/full"});
     EXPECT_EQ(result.code, cli::kExitGenerationFailed);
     EXPECT_EQ(result.err, "quorvel-gen: cannot write the output\n");
 }
@@ -354,7 +355,7 @@ void AddSettings(CommandModel& model, const std::array<const Setting*, N>& setti
     }
 }
 
-constexpr std::string_view kNoComments = "no-comments";  // quorvel-gen's own, as EN_zhushi cleared
+constexpr std::string_view kNoComments = cli::kNoCommentsOption;
 
 std::vector<CommandModel> CommandModels()
 {
@@ -365,7 +366,7 @@ std::vector<CommandModel> CommandModels()
     CommandModel timebase{Str(kPages[1].command)};
     AddSettings(timebase, timebase::kSettings);
 
-    CommandModel reload{"reload", {timer::kSourceOption, timer::kWantedOption}};
+    CommandModel reload{Str(cli::kReloadCommand), {timer::kSourceOption, timer::kWantedOption}};
     AddSettings(reload, std::array{&timer::kTimer, &timer::kPll2, &timebase::kTmb1});
     reload.options.push_back(timer::kExplainOption);
 
@@ -381,7 +382,8 @@ std::vector<CommandModel> CommandModels()
     adc.options.push_back(kNoComments);
 
     CommandModel interrupts{Str(kPages[4].command), {interrupt::kEnableOption}};
-    return {clock, timebase, reload, timerPage, adc, interrupts, CommandModel{"header"}};
+    CommandModel decode{Str(cli::kDecodeCommand), {cli::kJsonOption, cli::kCommandsOption}};
+    return {clock, timebase, reload, timerPage, adc, interrupts, CommandModel{Str(cli::kHeaderCommand)}, decode};
 }
 
 std::string Help(const Args& args)
