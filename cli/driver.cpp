@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/decode_output.h"
 #include "cli/options.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
@@ -44,6 +48,11 @@ struct CommandUsageError {
 // The generator or the calculator refused: exit 1 with the system's own message.
 struct GenerationError {
     std::string message;
+};
+
+// The code read cannot be set on the pages as it stands: exit 1 with every reason.
+struct CodeRefused {
+    std::vector<std::string> reasons;
 };
 
 std::string Str(std::string_view text) { return std::string(text); }
@@ -156,8 +165,25 @@ public:
     std::span<const OptionDef> Options() const { return options_; }
     virtual std::string Summary() const = 0;      // one line of the command list
     virtual std::string Description() const = 0;  // the paragraph of the command's help
+    // What stands after the options in the synopsis; empty: no operands.
+    virtual std::string_view OperandsSynopsis() const { return {}; }
+    // Takes the arguments that are no options, before the options are applied.
+    virtual void TakeOperands(std::span<const std::string_view> operands)
+    {
+        if (!operands.empty())
+            throw UsageError{"unexpected argument " + InQuotes(operands.front())};
+    }
+    // Refuses --gbk where the output must stay UTF-8; called once the options are applied.
+    virtual void CheckGbk() const {}
     // Generates, once every given option has been applied.
     virtual Output Run() = 0;
+
+    // The name and, where it has them, the operands: what the synopsis starts with.
+    std::string SynopsisName() const
+    {
+        const std::string_view operands = OperandsSynopsis();
+        return Str(name_) + (operands.empty() ? std::string() : ' ' + Str(operands));
+    }
 
 protected:
     explicit Command(std::string_view name) : name_(name) {}
@@ -597,8 +623,104 @@ public:
     }
 };
 
+// ---- reading code back ----
+
+std::string RegisterList()
+{
+    std::vector<std::string> names;
+    for (const RegisterInfo& info : kRegisters)
+        names.push_back(Str(info.name));
+    return Join(names);
+}
+
+class DecodeCommand final : public Command {
+public:
+    explicit DecodeCommand(const Inputs& inputs) : Command(kDecodeCommand), inputs_(inputs)
+    {
+        OptionDef json = FixedHelpOption(kJsonOption, '\0',
+                                         "Write the same as JSON, for tools (UTF-8; the manual page gives the "
+                                         "schema).");
+        json.apply = [this](std::string_view) { Choose(Form::Json); };
+        OptionDef commands{kCommandsOption};
+        commands.help = [] {
+            return "Write one " + Str(kProgram) +
+                   " command for each page found, one a line, its arguments quoted for a POSIX shell. For code "
+                   "that Quorvel wrote they write it again byte for byte: with " +
+                   Dashed(kGbkOption) + " when it was GBK, with " + Dashed(kNoCommentsOption) +
+                   " when it had no comments, and with " + Dashed(timer::kReloadOption) +
+                   " where a reload line's comment names a frequency that does not give its value.";
+        };
+        commands.apply = [this](std::string_view) { Choose(Form::Commands); };
+        options_ = {json, commands};
+    }
+
+    std::string Summary() const override { return "reads register code back: what it sets on the pages"; }
+    std::string Description() const override
+    {
+        return "Reads C code from FILE, or from standard input when FILE is " + Str(kStandardInputOperand) +
+               " or not given, UTF-8 or GBK, CR LF or LF. It finds every assignment of an integer literal to a "
+               "register the pages write (" +
+               RegisterList() +
+               ") and reports what each sets on its page, in the page's own terms. When any assignment "
+               "cannot be read as the page would write it (or there is none), the exit status is 1 with every "
+               "reason on standard error and nothing on standard output.";
+    }
+    std::string_view OperandsSynopsis() const override { return "[FILE|-]"; }
+
+    void TakeOperands(std::span<const std::string_view> operands) override
+    {
+        if (operands.size() > 1)
+            throw UsageError{"unexpected argument " + InQuotes(operands[1]) + " after the file to read"};
+        if (!operands.empty() && operands.front() != kStandardInputOperand)
+            file_ = Str(operands.front());
+    }
+
+    void CheckGbk() const override
+    {
+        if (form_ != Form::Report) {
+            throw UsageError{Dashed(form_ == Form::Json ? kJsonOption : kCommandsOption) + " writes UTF-8 only; " +
+                             Dashed(kGbkOption) + " is for the report"};
+        }
+    }
+
+    Output Run() override
+    {
+        const ReadResult read = file_ ? inputs_.file(*file_) : inputs_.standardInput();
+        if (const ReadFailure* failure = std::get_if<ReadFailure>(&read)) {
+            throw GenerationError{"cannot read " + (file_ ? InQuotes(*file_) : std::string("standard input")) + ": " +
+                                  failure->reason};
+        }
+        const ReadCode code = ReadRegisterCode(std::get<std::string>(read));
+        if (!code.result.problems.empty())
+            throw CodeRefused{ProblemLines(code.result)};
+        switch (form_) {
+        case Form::Json:
+            return {JsonReport(code)};
+        case Form::Commands:
+            return {Commands(code)};
+        case Form::Report:
+            break;
+        }
+        return {Report(code)};
+    }
+
+private:
+    enum class Form { Report, Json, Commands };
+
+    void Choose(Form form)
+    {
+        if (form_ != Form::Report && form_ != form)
+            throw UsageError{Dashed(kJsonOption) + " and " + Dashed(kCommandsOption) + " exclude each other"};
+        form_ = form;
+    }
+
+    const Inputs& inputs_;
+    std::optional<std::string> file_;
+    Form form_ = Form::Report;
+};
+
 // Every command, in the order of the help.
-std::vector<std::unique_ptr<Command>> Commands()
+std::vector<std::unique_ptr<Command>> Commands(const Inputs& inputs)
 {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<ClockCommand>());
@@ -610,12 +732,13 @@ std::vector<std::unique_ptr<Command>> Commands()
         PageId::Adc, kAdcFields, true, "the ADC page", "Each flag changes one control from its default."));
     commands.push_back(std::make_unique<InterruptCommand>());
     commands.push_back(std::make_unique<HeaderCommand>());
+    commands.push_back(std::make_unique<DecodeCommand>(inputs));
     return commands;
 }
 
 // ---- help -------------------------------------------------------------------
 
-std::string MainHelp(std::span<const OptionDef> mainOptions)
+std::string MainHelp(std::span<const OptionDef> mainOptions, const std::vector<std::unique_ptr<Command>>& commands)
 {
     const std::string program = Str(kProgram);
     std::string text = "Usage: " + program + " [" + Dashed(kGbkOption) + "] COMMAND [options]\n       " + program +
@@ -624,23 +747,25 @@ std::string MainHelp(std::span<const OptionDef> mainOptions)
                     "line breaks and no break after the last line (only the interrupt page ends with one). UTF-8, "
                     "or GBK with " +
                         Dashed(kGbkOption) +
-                        ". An option that picks an item of a list takes the item's index or its caption.",
+                        ". An option that picks an item of a list takes the item's index or its caption. \"" +
+                        Str(kDecodeCommand) + "\" reads such code back.",
                     0, 0);
     text += "\n\nCommands:\n";
-    for (const auto& command : Commands())
-        text += "  " + Synopsis(command->Name(), command->Options(), 2) + "\n      " + command->Summary() + '\n';
+    for (const auto& command : commands)
+        text += "  " + Synopsis(command->SynopsisName(), command->Options(), 2) + "\n      " + command->Summary() + '\n';
     text += '\n' + OptionsTable(mainOptions);
     text += "\n\"" + program + " COMMAND " + Dashed(kHelpOption) +
             "\" describes the options of one command.\n\n"
-            "Exit status: 0 done; 1 the generation failed (its message on standard error,\n"
-            "nothing on standard output); 2 bad options.\n";
+            "Exit status: 0 done; 1 the generation failed, the code read cannot be set on\n"
+            "the pages, or an input cannot be read (the reasons on standard error, nothing\n"
+            "on standard output); 2 bad options.\n";
     return text;
 }
 
 std::string CommandHelp(const Command& command, std::span<const OptionDef> options)
 {
     const std::string usage = "Usage: " + Str(kProgram) + ' ';
-    return usage + Synopsis(command.Name(), command.Options(), Columns(usage)) + "\n\n" +
+    return usage + Synopsis(command.SynopsisName(), command.Options(), Columns(usage)) + "\n\n" +
            Wrapped(command.Description(), 0, 0) + "\n\n" + OptionsTable(options);
 }
 
@@ -663,13 +788,14 @@ Outcome RunCommand(Command& command, std::span<const std::string> args, bool gbk
     const bool toGbk = gbk || line.Has(gbkOption);
     if (help || line.Has(helpOption))
         return {{CommandHelp(command, options)}, toGbk};
-    if (!line.positionals.empty())
-        throw UsageError{"unexpected argument " + InQuotes(line.positionals.front())};
+    command.TakeOperands(line.positionals);
     ApplyOptions(line, options);
+    if (toGbk)
+        command.CheckGbk();
     return {command.Run(), toGbk};
 }
 
-Outcome Run(const std::vector<std::string>& args)
+Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
 {
     const std::array<OptionDef, 3> mainOptions = {HelpOption(), VersionOption(), GbkOption()};
     const auto& [helpOption, versionOption, gbkOption] = mainOptions;
@@ -685,14 +811,15 @@ Outcome Run(const std::vector<std::string>& args)
     const bool gbk = before.Has(gbkOption);
     if (before.Has(versionOption))
         return {{Str(kProductLine) + '\n'}, gbk};
+    const std::vector<std::unique_ptr<Command>> commands = Commands(inputs);
     if (before.positionals.empty()) {
         if (before.Has(helpOption))
-            return {{MainHelp(mainOptions)}, gbk};
+            return {{MainHelp(mainOptions, commands)}, gbk};
         throw UsageError{"no command given"};
     }
 
     const std::string_view name = before.positionals.front();
-    for (auto& command : Commands()) {
+    for (const auto& command : commands) {
         if (command->Name() != name)
             continue;
         try {
@@ -716,6 +843,22 @@ std::string Encode(Outcome outcome)
     return std::move(std::get<std::string>(gbk));
 }
 
+// The whole of `stream`, as bytes.
+ReadResult ReadAll(std::FILE* stream)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream);
+        bytes.append(buffer, n);
+        if (n < sizeof buffer)
+            break;
+    }
+    if (std::ferror(stream))
+        return ReadFailure{std::strerror(errno)};
+    return bytes;
+}
+
 std::string UsageMessage(std::string_view command, std::string_view message)
 {
     std::string program = Str(kProgram);
@@ -726,12 +869,30 @@ std::string UsageMessage(std::string_view command, std::string_view message)
 
 }  // namespace
 
+Inputs SystemInputs()
+{
+    return {[] { return ReadAll(stdin); },
+            [](const std::string& path) -> ReadResult {
+                std::FILE* file = std::fopen(path.c_str(), "rb");
+                if (!file)
+                    return ReadFailure{std::strerror(errno)};
+                ReadResult read = ReadAll(file);
+                std::fclose(file);
+                return read;
+            }};
+}
+
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err)
+{
+    return RunDriver(args, SystemInputs(), out, err);
+}
+
+int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err)
 {
     out.clear();
     err.clear();
     try {
-        out = Encode(Run(args));
+        out = Encode(Run(args, inputs));
         return kExitSuccess;
     } catch (const UsageError& e) {
         err = UsageMessage({}, e.message);
@@ -741,6 +902,9 @@ int RunDriver(const std::vector<std::string>& args, std::string& out, std::strin
         return kExitUsage;
     } catch (const GenerationError& e) {
         err = Str(kProgram) + ": " + Printable(e.message) + '\n';
+    } catch (const CodeRefused& e) {
+        for (const std::string& reason : e.reasons)
+            err += Str(kProgram) + ": " + Printable(reason) + '\n';
     } catch (const std::exception& e) {
         err = Str(kProgram) + ": " + Printable(e.what()) + '\n';
     }
