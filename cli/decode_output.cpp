@@ -477,7 +477,7 @@ std::string JsonReport(const ReadCode& code)
            '\n';
 }
 
-std::string Commands(const ReadCode& code)
+std::string PageCommands(const ReadCode& code)
 {
     CommandWriter writer(code);
     std::vector<CommandLine> lines;

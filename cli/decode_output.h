@@ -44,7 +44,7 @@ std::string JsonReport(const ReadCode& code);
 // One quorvel-gen command a page found, in the order in which the pages'
 // lines begin in the text, each on a line of its own: run, they write what
 // Quorvel wrote, byte for byte.
-std::string Commands(const ReadCode& code);
+std::string PageCommands(const ReadCode& code);
 
 // `word` for a POSIX shell: as it is when it is not empty and holds only
 // ASCII letters, digits and _ @ % + = : , . / -; otherwise in single quotes,

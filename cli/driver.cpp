@@ -36,6 +36,7 @@ namespace {
 constexpr std::string_view kTextValue = "TEXT";
 constexpr std::string_view kCaptionValue = "CAPTION";
 constexpr std::string_view kReloadValue = "VALUE";
+constexpr std::string_view kFileOperand = "FILE";
 // Wanted frequencies are read the same way whatever the locale.
 constexpr char kDecimalSeparator = '.';
 
@@ -165,8 +166,8 @@ public:
     std::span<const OptionDef> Options() const { return options_; }
     virtual std::string Summary() const = 0;      // one line of the command list
     virtual std::string Description() const = 0;  // the paragraph of the command's help
-    // What stands after the options in the synopsis; empty: no operands.
-    virtual std::string_view OperandsSynopsis() const { return {}; }
+    // What stands after the name in the synopsis; empty: no operands.
+    virtual std::string OperandsSynopsis() const { return {}; }
     // Takes the arguments that are no options, before the options are applied.
     virtual void TakeOperands(std::span<const std::string_view> operands)
     {
@@ -181,8 +182,8 @@ public:
     // The name and, where it has them, the operands: what the synopsis starts with.
     std::string SynopsisName() const
     {
-        const std::string_view operands = OperandsSynopsis();
-        return Str(name_) + (operands.empty() ? std::string() : ' ' + Str(operands));
+        const std::string operands = OperandsSynopsis();
+        return Str(name_) + (operands.empty() ? std::string() : ' ' + operands);
     }
 
 protected:
@@ -657,7 +658,8 @@ public:
     std::string Summary() const override { return "reads register code back: what it sets on the pages"; }
     std::string Description() const override
     {
-        return "Reads C code from FILE, or from standard input when FILE is " + Str(kStandardInputOperand) +
+        return "Reads C code from " + Str(kFileOperand) + ", or from standard input when " + Str(kFileOperand) +
+               " is " + Str(kStandardInputOperand) +
                " or not given, UTF-8 or GBK, CR LF or LF. It finds every assignment of an integer literal to a "
                "register the pages write (" +
                RegisterList() +
@@ -665,7 +667,10 @@ public:
                "cannot be read as the page would write it (or there is none), the exit status is 1 with every "
                "reason on standard error and nothing on standard output.";
     }
-    std::string_view OperandsSynopsis() const override { return "[FILE|-]"; }
+    std::string OperandsSynopsis() const override
+    {
+        return "[" + Str(kFileOperand) + "|" + Str(kStandardInputOperand) + "]";
+    }
 
     void TakeOperands(std::span<const std::string_view> operands) override
     {
@@ -697,7 +702,7 @@ public:
         case Form::Json:
             return {JsonReport(code)};
         case Form::Commands:
-            return {Commands(code)};
+            return {PageCommands(code)};
         case Form::Report:
             break;
         }
