@@ -26,12 +26,32 @@ const OptionDef* FindShort(std::span<const OptionDef> options, char name)
 
 std::string Quote(std::string_view name) { return "'" + std::string(name) + "'"; }
 
-// One decoded UTF-8 character: its code point and length, or length 0 for a
-// byte that starts no valid sequence (overlong forms and surrogates included).
-struct Decoded {
-    std::uint32_t codePoint = 0;
-    std::size_t length = 0;
-};
+bool IsWide(std::uint32_t cp)
+{
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+std::string Hex(std::uint32_t value, int digits)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    return text;
+}
+
+// "--pll N" in a synopsis, "--pll <N>" in the options table.
+std::string Usage(const OptionDef& option, bool angled)
+{
+    std::string text = "--" + std::string(option.name);
+    if (option.TakesValue())
+        text += angled ? " <" + std::string(option.valueName) + ">" : " " + std::string(option.valueName);
+    return text;
+}
+
+}  // namespace
 
 Decoded DecodeUtf8(std::string_view text, std::size_t at)
 {
@@ -62,33 +82,6 @@ Decoded DecodeUtf8(std::string_view text, std::size_t at)
         return {};
     return {cp, length};
 }
-
-bool IsWide(std::uint32_t cp)
-{
-    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
-           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
-}
-
-std::string Hex(std::uint32_t value, int digits)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
-    return text;
-}
-
-// "--pll N" in a synopsis, "--pll <N>" in the options table.
-std::string Usage(const OptionDef& option, bool angled)
-{
-    std::string text = "--" + std::string(option.name);
-    if (option.TakesValue())
-        text += angled ? " <" + std::string(option.valueName) + ">" : " " + std::string(option.valueName);
-    return text;
-}
-
-}  // namespace
 
 bool ParsedLine::Has(const OptionDef& option) const
 {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -12,6 +17,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/decode_output.h"
+#include "cli/options.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
 #include "generator/format.h"
@@ -26,16 +33,10 @@
 namespace quorvel::cli {
 namespace {
 
-// Everything a page sets comes from the page model; these are quorvel-gen's own.
-constexpr std::string_view kProgram = "quorvel-gen";
-constexpr std::string_view kHelpOption = "help";
-constexpr std::string_view kVersionOption = "version";
-constexpr std::string_view kGbkOption = "gbk";
-constexpr std::string_view kNoCommentsOption = "no-comments";
-constexpr std::string_view kReloadCommand = "reload";
-constexpr std::string_view kHeaderCommand = "header";
 constexpr std::string_view kTextValue = "TEXT";
 constexpr std::string_view kCaptionValue = "CAPTION";
+constexpr std::string_view kReloadValue = "VALUE";
+constexpr std::string_view kFileOperand = "FILE";
 // Wanted frequencies are read the same way whatever the locale.
 constexpr char kDecimalSeparator = '.';
 
@@ -50,8 +51,12 @@ struct GenerationError {
     std::string message;
 };
 
+// The code read cannot be set on the pages as it stands: exit 1 with every reason.
+struct CodeRefused {
+    std::vector<std::string> reasons;
+};
+
 std::string Str(std::string_view text) { return std::string(text); }
-std::string Dashed(std::string_view name) { return "--" + Str(name); }
 std::string InQuotes(std::string_view text) { return "\"" + Str(text) + "\""; }
 
 std::string Join(const std::vector<std::string>& parts, std::string_view separator,
@@ -69,13 +74,6 @@ std::string Join(const std::vector<std::string>& parts) { return Join(parts, ", 
 
 // ---- the choices of a setting, as the command line names them ---------------
 
-// What names choice `c` on the command line besides its caption.
-std::string ChoiceName(const Setting& setting, int c)
-{
-    const Choice& choice = setting.choices[static_cast<std::size_t>(c)];
-    return choice.token.empty() ? std::to_string(c) : Str(choice.token);
-}
-
 // "0 24.576MHz, 1 20.48MHz", "2 "2mA@VDD = 3V", 3 ...", "T0, T1".
 std::string ChoiceList(const Setting& setting)
 {
@@ -89,24 +87,6 @@ std::string ChoiceList(const Setting& setting)
             items.push_back(name + ' ' + (caption.find(' ') != std::string_view::npos ? InQuotes(caption) : Str(caption)));
     }
     return Join(items);
-}
-
-// How the choices of a setting are named besides their captions.
-enum class Naming {
-    Index,        // by their index
-    Token,        // by their tokens ("2", "3")
-    CaptionOnly,  // the tokens are the captions ("T0", "T1")
-};
-
-Naming NamingOf(const Setting& setting)
-{
-    bool tokensDiffer = false;
-    for (const Choice& choice : setting.choices) {
-        if (choice.token.empty())
-            return Naming::Index;
-        tokensDiffer = tokensDiffer || choice.token != choice.caption;
-    }
-    return tokensDiffer ? Naming::Token : Naming::CaptionOnly;
 }
 
 std::string ChoiceHelp(const Setting& setting)
@@ -186,8 +166,25 @@ public:
     std::span<const OptionDef> Options() const { return options_; }
     virtual std::string Summary() const = 0;      // one line of the command list
     virtual std::string Description() const = 0;  // the paragraph of the command's help
+    // What stands after the name in the synopsis; empty: no operands.
+    virtual std::string OperandsSynopsis() const { return {}; }
+    // Takes the arguments that are no options, before the options are applied.
+    virtual void TakeOperands(std::span<const std::string_view> operands)
+    {
+        if (!operands.empty())
+            throw UsageError{"unexpected argument " + InQuotes(operands.front())};
+    }
+    // Refuses --gbk where the output must stay UTF-8; called once the options are applied.
+    virtual void CheckGbk() const {}
     // Generates, once every given option has been applied.
     virtual Output Run() = 0;
+
+    // The name and, where it has them, the operands: what the synopsis starts with.
+    std::string SynopsisName() const
+    {
+        const std::string operands = OperandsSynopsis();
+        return Str(name_) + (operands.empty() ? std::string() : ' ' + operands);
+    }
 
 protected:
     explicit Command(std::string_view name) : name_(name) {}
@@ -325,20 +322,35 @@ struct TimerInputs {
                          Str(timer::TimerName(timer)) + " (its sources: " + SourceCaptions(timer, false) + ")"};
     }
 
-    // The calculator's refusals are generation errors; asking it for a source
-    // without a known frequency is a usage error.
+    // The input frequency of `from`. A source without one has no reload on
+    // the page, so `option`, which asks for one, is a usage error there.
+    std::uint32_t Clock(const timer::TimerSource& from, std::string_view option) const
+    {
+        const TimebaseSettings lastTimebase{.tmb1 = tmb1};
+        if (const auto clk = timer::SourceFrequency(from, pll, TimebaseRegisterValue(lastTimebase)))
+            return *clk;
+        throw UsageError{Dashed(option) + " needs a source with a known frequency; " + InQuotes(from.caption) +
+                         " has none (" + Str(messages::kNotComputable) + ")"};
+    }
+
+    // The calculator's refusals are generation errors.
     Reload Calculate(const timer::TimerSource& from) const
     {
-        if (!from.Computable()) {
-            throw UsageError{Dashed(timer::kWantedOption) + " needs a source with a known frequency; " +
-                             InQuotes(from.caption) + " has none (" + Str(messages::kNotComputable) + ")"};
-        }
-        const TimebaseSettings lastTimebase{.tmb1 = tmb1};
-        const auto result = CalculateReload(from, pll, TimebaseRegisterValue(lastTimebase), wanted.value_or(""),
-                                            kDecimalSeparator);
+        return Calculated(CalculateReload(Clock(from, timer::kWantedOption), wanted.value_or(""), kDecimalSeparator));
+    }
+
+    ReloadExplanation Explain(const timer::TimerSource& from) const
+    {
+        return Calculated(ExplainReload(Clock(from, timer::kWantedOption), wanted.value_or(""), kDecimalSeparator));
+    }
+
+private:
+    template <class Result>
+    static Result Calculated(const std::variant<Result, Error>& result)
+    {
         if (const Error* error = std::get_if<Error>(&result))
             throw GenerationError{error->message};
-        return std::get<Reload>(result);
+        return std::get<Result>(result);
     }
 };
 
@@ -389,7 +401,10 @@ OptionDef WantedOption(TimerInputs& in, bool forCalculator)
         return "The wanted frequency in Hz (" + separator +
                " as the decimal separator): its reload value goes into a reload statement. Needs a source with "
                "a known frequency (not " +
-               Join(UncomputableSources()) + "). Without it there is no reload statement.";
+               Join(UncomputableSources()) + "). Without it (and without " + Dashed(timer::kReloadOption) +
+               ") there is no reload statement. With " + Dashed(timer::kReloadOption) +
+               " the calculator does not run: " + Str(kTextValue) +
+               " is only the frequency the comment names, any text.";
     };
     option.apply = [&in](std::string_view value) { in.wanted = value; };
     option.required = forCalculator;
@@ -400,8 +415,13 @@ class ReloadCommand final : public Command {
 public:
     ReloadCommand() : Command(kReloadCommand)
     {
+        OptionDef explain = FixedHelpOption(timer::kExplainOption, '\0',
+                                            "After that line, explain the error: the exact frequency, its error in "
+                                            "Hz and percent, both neighbouring reload values with theirs, and the "
+                                            "closest of the three.");
+        explain.apply = [this](std::string_view) { explain_ = true; };
         options_ = {SourceOption(in_, true), WantedOption(in_, true), TimerOption(in_), PllOption(in_),
-                    Tmb1Option(in_)};
+                    Tmb1Option(in_), explain};
     }
 
     std::string Summary() const override
@@ -412,18 +432,49 @@ public:
     {
         return "Computes a timer's reload value for a wanted frequency, as \"初值计算\" does, and prints the reload "
                "value and the frequency actually reached, separated by one space and followed by one line feed, "
-               "for example \"0xFFD7 99\".";
+               "for example \"0xFFD7 99\". The reload value stays the calculator's even where " +
+               Dashed(timer::kExplainOption) + " finds a neighbour closer.";
     }
 
     Output Run() override
     {
-        const Reload reload = in_.Calculate(timer::SourceAt(in_.timer, in_.SourceIndex()));
-        return {FormatRegisterValue(reload.value) + ' ' + std::to_string(reload.actualFrequency) + '\n'};
+        const timer::TimerSource& source = timer::SourceAt(in_.timer, in_.SourceIndex());
+        if (!explain_)
+            return {ReloadLine(in_.Calculate(source))};
+        const ReloadExplanation explanation = in_.Explain(source);
+        std::string text = ReloadLine(explanation.reload);
+        for (const std::string& line : ExplanationLines(explanation))
+            text += line + '\n';
+        return {text};
     }
 
 private:
+    static std::string ReloadLine(const Reload& reload)
+    {
+        return FormatRegisterValue(reload.value) + ' ' + std::to_string(reload.actualFrequency) + '\n';
+    }
+
     TimerInputs in_;
+    bool explain_ = false;
 };
+
+// "0xFFD7" as Edit2 shows it, or decimal digits.
+std::uint16_t ReloadValueOf(std::string_view text)
+{
+    std::string_view digits = text;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value > 0xFFFF) {
+        throw UsageError{Dashed(timer::kReloadOption) + ": " + InQuotes(text) +
+                         " is not a reload value (0x0 to 0xFFFF, or 0 to 65535)"};
+    }
+    return static_cast<std::uint16_t>(value);
+}
 
 class TimerCommand final : public Command {
 public:
@@ -438,8 +489,19 @@ public:
             record_.pwmWanted = true;
             record_.pwmText = Str(value);
         };
+        OptionDef reload{timer::kReloadOption, '\0', kReloadValue};
+        reload.help = [] {
+            return "Write " + Str(kReloadValue) +
+                   " (0x0 to 0xFFFF, or 0 to 65535 in decimal) as the reload value, as an earlier \"初值计算\" left it, "
+                   "instead of computing one: the comment names " +
+                   Dashed(timer::kWantedOption) + "'s " + Str(kTextValue) +
+                   " (no frequency without it). Needs a source with a known frequency. \"" + Str(kProgram) + ' ' +
+                   Str(kDecodeCommand) + ' ' + Dashed(kCommandsOption) +
+                   "\" writes it where a reload line's comment does not give its value.";
+        };
+        reload.apply = [this](std::string_view value) { reload_ = ReloadValueOf(value); };
         options_ = {TimerOption(in_), SourceOption(in_, false), PllOption(in_), Tmb1Option(in_),
-                    WantedOption(in_, false), pwm, NoCommentsOption(showComments_)};
+                    WantedOption(in_, false), reload, pwm, NoCommentsOption(showComments_)};
     }
 
     std::string Summary() const override
@@ -450,17 +512,22 @@ public:
     std::string Description() const override
     {
         return "Writes the statements of the timer page: the control statement, with " +
-               Dashed(timer::kWantedOption) + " the reload statement, with " + Dashed(timer::kPwmOption) +
-               " the PWM statement.";
+               Dashed(timer::kWantedOption) + " or " + Dashed(timer::kReloadOption) + " the reload statement, with " +
+               Dashed(timer::kPwmOption) + " the PWM statement.";
     }
 
     Output Run() override
     {
         record_.timer = in_.timer;
         record_.source = in_.SourceIndex();
-        // As if "初值计算" had been pressed: its reload goes into the reload line.
-        if (in_.wanted) {
-            const Reload reload = in_.Calculate(timer::SourceAt(record_.timer, record_.source));
+        const timer::TimerSource& source = timer::SourceAt(record_.timer, record_.source);
+        if (reload_) {
+            // Edit2 as an earlier "初值计算" left it; Edit1 may have changed since.
+            const std::uint32_t clk = in_.Clock(source, timer::kReloadOption);
+            record_.reload = ComputedReload{*reload_, clk / (65536u - *reload_), Str(in_.wanted.value_or(""))};
+        } else if (in_.wanted) {
+            // As if "初值计算" had been pressed: its reload goes into the reload line.
+            const Reload reload = in_.Calculate(source);
             record_.reload = ComputedReload{reload.value, reload.actualFrequency, Str(*in_.wanted)};
         }
         StringCodeArea area;
@@ -471,6 +538,7 @@ public:
 
 private:
     TimerInputs in_;
+    std::optional<std::uint16_t> reload_;
     TimerSettings record_;
     bool showComments_ = true;
 };
@@ -556,8 +624,108 @@ public:
     }
 };
 
+// ---- reading code back ----
+
+std::string RegisterList()
+{
+    std::vector<std::string> names;
+    for (const RegisterInfo& info : kRegisters)
+        names.push_back(Str(info.name));
+    return Join(names);
+}
+
+class DecodeCommand final : public Command {
+public:
+    explicit DecodeCommand(const Inputs& inputs) : Command(kDecodeCommand), inputs_(inputs)
+    {
+        OptionDef json = FixedHelpOption(kJsonOption, '\0',
+                                         "Write the same as JSON, for tools (UTF-8; the manual page gives the "
+                                         "schema).");
+        json.apply = [this](std::string_view) { Choose(Form::Json); };
+        OptionDef commands{kCommandsOption};
+        commands.help = [] {
+            return "Write one " + Str(kProgram) +
+                   " command for each page found, one a line, its arguments quoted for a POSIX shell. For code "
+                   "that Quorvel wrote they write it again byte for byte: with " +
+                   Dashed(kGbkOption) + " when it was GBK, with " + Dashed(kNoCommentsOption) +
+                   " when it had no comments, and with " + Dashed(timer::kReloadOption) +
+                   " where a reload line's comment names a frequency that does not give its value.";
+        };
+        commands.apply = [this](std::string_view) { Choose(Form::Commands); };
+        options_ = {json, commands};
+    }
+
+    std::string Summary() const override { return "reads register code back: what it sets on the pages"; }
+    std::string Description() const override
+    {
+        return "Reads C code from " + Str(kFileOperand) + ", or from standard input when " + Str(kFileOperand) +
+               " is " + Str(kStandardInputOperand) +
+               " or not given, UTF-8 or GBK, CR LF or LF. It finds every assignment of an integer literal to a "
+               "register the pages write (" +
+               RegisterList() +
+               ") and reports what each sets on its page, in the page's own terms. When any assignment "
+               "cannot be read as the page would write it (or there is none), the exit status is 1 with every "
+               "reason on standard error and nothing on standard output.";
+    }
+    std::string OperandsSynopsis() const override
+    {
+        return "[" + Str(kFileOperand) + "|" + Str(kStandardInputOperand) + "]";
+    }
+
+    void TakeOperands(std::span<const std::string_view> operands) override
+    {
+        if (operands.size() > 1)
+            throw UsageError{"unexpected argument " + InQuotes(operands[1]) + " after the file to read"};
+        if (!operands.empty() && operands.front() != kStandardInputOperand)
+            file_ = Str(operands.front());
+    }
+
+    void CheckGbk() const override
+    {
+        if (form_ != Form::Report) {
+            throw UsageError{Dashed(form_ == Form::Json ? kJsonOption : kCommandsOption) + " writes UTF-8 only; " +
+                             Dashed(kGbkOption) + " is for the report"};
+        }
+    }
+
+    Output Run() override
+    {
+        const ReadResult read = file_ ? inputs_.file(*file_) : inputs_.standardInput();
+        if (const ReadFailure* failure = std::get_if<ReadFailure>(&read)) {
+            throw GenerationError{"cannot read " + (file_ ? InQuotes(*file_) : std::string("standard input")) + ": " +
+                                  failure->reason};
+        }
+        const ReadCode code = ReadRegisterCode(std::get<std::string>(read));
+        if (!code.result.problems.empty())
+            throw CodeRefused{ProblemLines(code.result)};
+        switch (form_) {
+        case Form::Json:
+            return {JsonReport(code)};
+        case Form::Commands:
+            return {PageCommands(code)};
+        case Form::Report:
+            break;
+        }
+        return {Report(code)};
+    }
+
+private:
+    enum class Form { Report, Json, Commands };
+
+    void Choose(Form form)
+    {
+        if (form_ != Form::Report && form_ != form)
+            throw UsageError{Dashed(kJsonOption) + " and " + Dashed(kCommandsOption) + " exclude each other"};
+        form_ = form;
+    }
+
+    const Inputs& inputs_;
+    std::optional<std::string> file_;
+    Form form_ = Form::Report;
+};
+
 // Every command, in the order of the help.
-std::vector<std::unique_ptr<Command>> Commands()
+std::vector<std::unique_ptr<Command>> Commands(const Inputs& inputs)
 {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<ClockCommand>());
@@ -569,12 +737,13 @@ std::vector<std::unique_ptr<Command>> Commands()
         PageId::Adc, kAdcFields, true, "the ADC page", "Each flag changes one control from its default."));
     commands.push_back(std::make_unique<InterruptCommand>());
     commands.push_back(std::make_unique<HeaderCommand>());
+    commands.push_back(std::make_unique<DecodeCommand>(inputs));
     return commands;
 }
 
 // ---- help -------------------------------------------------------------------
 
-std::string MainHelp(std::span<const OptionDef> mainOptions)
+std::string MainHelp(std::span<const OptionDef> mainOptions, const std::vector<std::unique_ptr<Command>>& commands)
 {
     const std::string program = Str(kProgram);
     std::string text = "Usage: " + program + " [" + Dashed(kGbkOption) + "] COMMAND [options]\n       " + program +
@@ -583,23 +752,25 @@ std::string MainHelp(std::span<const OptionDef> mainOptions)
                     "line breaks and no break after the last line (only the interrupt page ends with one). UTF-8, "
                     "or GBK with " +
                         Dashed(kGbkOption) +
-                        ". An option that picks an item of a list takes the item's index or its caption.",
+                        ". An option that picks an item of a list takes the item's index or its caption. \"" +
+                        Str(kDecodeCommand) + "\" reads such code back.",
                     0, 0);
     text += "\n\nCommands:\n";
-    for (const auto& command : Commands())
-        text += "  " + Synopsis(command->Name(), command->Options(), 2) + "\n      " + command->Summary() + '\n';
+    for (const auto& command : commands)
+        text += "  " + Synopsis(command->SynopsisName(), command->Options(), 2) + "\n      " + command->Summary() + '\n';
     text += '\n' + OptionsTable(mainOptions);
     text += "\n\"" + program + " COMMAND " + Dashed(kHelpOption) +
             "\" describes the options of one command.\n\n"
-            "Exit status: 0 done; 1 the generation failed (its message on standard error,\n"
-            "nothing on standard output); 2 bad options.\n";
+            "Exit status: 0 done; 1 the generation failed, the code read cannot be set on\n"
+            "the pages, or an input cannot be read (the reasons on standard error, nothing\n"
+            "on standard output); 2 bad options.\n";
     return text;
 }
 
 std::string CommandHelp(const Command& command, std::span<const OptionDef> options)
 {
     const std::string usage = "Usage: " + Str(kProgram) + ' ';
-    return usage + Synopsis(command.Name(), command.Options(), Columns(usage)) + "\n\n" +
+    return usage + Synopsis(command.SynopsisName(), command.Options(), Columns(usage)) + "\n\n" +
            Wrapped(command.Description(), 0, 0) + "\n\n" + OptionsTable(options);
 }
 
@@ -622,13 +793,14 @@ Outcome RunCommand(Command& command, std::span<const std::string> args, bool gbk
     const bool toGbk = gbk || line.Has(gbkOption);
     if (help || line.Has(helpOption))
         return {{CommandHelp(command, options)}, toGbk};
-    if (!line.positionals.empty())
-        throw UsageError{"unexpected argument " + InQuotes(line.positionals.front())};
+    command.TakeOperands(line.positionals);
     ApplyOptions(line, options);
+    if (toGbk)
+        command.CheckGbk();
     return {command.Run(), toGbk};
 }
 
-Outcome Run(const std::vector<std::string>& args)
+Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
 {
     const std::array<OptionDef, 3> mainOptions = {HelpOption(), VersionOption(), GbkOption()};
     const auto& [helpOption, versionOption, gbkOption] = mainOptions;
@@ -644,14 +816,15 @@ Outcome Run(const std::vector<std::string>& args)
     const bool gbk = before.Has(gbkOption);
     if (before.Has(versionOption))
         return {{Str(kProductLine) + '\n'}, gbk};
+    const std::vector<std::unique_ptr<Command>> commands = Commands(inputs);
     if (before.positionals.empty()) {
         if (before.Has(helpOption))
-            return {{MainHelp(mainOptions)}, gbk};
+            return {{MainHelp(mainOptions, commands)}, gbk};
         throw UsageError{"no command given"};
     }
 
     const std::string_view name = before.positionals.front();
-    for (auto& command : Commands()) {
+    for (const auto& command : commands) {
         if (command->Name() != name)
             continue;
         try {
@@ -675,6 +848,22 @@ std::string Encode(Outcome outcome)
     return std::move(std::get<std::string>(gbk));
 }
 
+// The whole of `stream`, as bytes.
+ReadResult ReadAll(std::FILE* stream)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream);
+        bytes.append(buffer, n);
+        if (n < sizeof buffer)
+            break;
+    }
+    if (std::ferror(stream))
+        return ReadFailure{std::strerror(errno)};
+    return bytes;
+}
+
 std::string UsageMessage(std::string_view command, std::string_view message)
 {
     std::string program = Str(kProgram);
@@ -685,12 +874,30 @@ std::string UsageMessage(std::string_view command, std::string_view message)
 
 }  // namespace
 
+Inputs SystemInputs()
+{
+    return {[] { return ReadAll(stdin); },
+            [](const std::string& path) -> ReadResult {
+                std::FILE* file = std::fopen(path.c_str(), "rb");
+                if (!file)
+                    return ReadFailure{std::strerror(errno)};
+                ReadResult read = ReadAll(file);
+                std::fclose(file);
+                return read;
+            }};
+}
+
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err)
+{
+    return RunDriver(args, SystemInputs(), out, err);
+}
+
+int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err)
 {
     out.clear();
     err.clear();
     try {
-        out = Encode(Run(args));
+        out = Encode(Run(args, inputs));
         return kExitSuccess;
     } catch (const UsageError& e) {
         err = UsageMessage({}, e.message);
@@ -700,6 +907,9 @@ int RunDriver(const std::vector<std::string>& args, std::string& out, std::strin
         return kExitUsage;
     } catch (const GenerationError& e) {
         err = Str(kProgram) + ": " + Printable(e.message) + '\n';
+    } catch (const CodeRefused& e) {
+        for (const std::string& reason : e.reasons)
+            err += Str(kProgram) + ": " + Printable(reason) + '\n';
     } catch (const std::exception& e) {
         err = Str(kProgram) + ": " + Printable(e.what()) + '\n';
     }

@@ -1,21 +1,44 @@
-// quorvel-gen: the page generators on the command line.
+// quorvel-gen: the page generators on the command line, and the code reader.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quorvel::cli {
 
 enum ExitCode : int {
     kExitSuccess = 0,
-    kExitGenerationFailed = 1,  // the generator or the calculator refused: its message on stderr
-    kExitUsage = 2,             // bad options: a usage message on stderr
+    // The generator, the calculator or the code reader refused, or an input
+    // could not be read: the reasons on stderr.
+    kExitGenerationFailed = 1,
+    kExitUsage = 2,  // bad options: a usage message on stderr
 };
+
+// Why an input could not be read, as the C library says it.
+struct ReadFailure {
+    std::string reason;
+};
+using ReadResult = std::variant<std::string, ReadFailure>;
+
+// Where `decode` gets its text. The program reads its standard input and
+// files; a test or a fuzzer hands the text over instead.
+struct Inputs {
+    std::function<ReadResult()> standardInput;
+    std::function<ReadResult(const std::string& path)> file;
+};
+
+// Standard input and the file system, read as bytes.
+Inputs SystemInputs();
 
 // Runs one quorvel-gen command. `args` are the arguments after the program
 // name. The bytes for standard output are put into `out`, those for standard
 // error (always UTF-8) into `err`; `out` stays empty unless the result is
 // kExitSuccess, so a caller never shows part of a result.
+int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err);
+
+// The same with SystemInputs().
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace quorvel::cli

@@ -9,7 +9,7 @@ namespace {
 // iconv_t closed on every way out.
 class Converter {
 public:
-    Converter() : cd_(iconv_open("GBK", "UTF-8")) {}
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter()
     {
         if (Valid())
@@ -25,35 +25,48 @@ private:
     iconv_t cd_;
 };
 
-}  // namespace
-
-std::variant<std::string, GbkError> Utf8ToGbk(std::string_view utf8)
+// `firstSize` is what the output needs at most by the two encodings' lengths;
+// growing the buffer on E2BIG only guards that reasoning.
+std::variant<std::string, GbkError> Convert(const char* to, const char* from, std::string_view text,
+                                            std::size_t firstSize)
 {
-    Converter converter;
+    Converter converter(to, from);
     if (!converter.Valid())
         return GbkError::NoConverter;
 
-    // GBK needs at most as many bytes as UTF-8 for the same character, so the
-    // first buffer suffices; growing it on E2BIG only guards that reasoning.
-    std::string gbk(utf8.size() + 16, '\0');
+    std::string converted(firstSize + 16, '\0');
     // iconv's POSIX signature takes a non-const input pointer but never writes through it.
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
     std::size_t written = 0;
     for (;;) {
-        char* out = gbk.data() + written;
-        std::size_t outLeft = gbk.size() - written;
+        char* out = converted.data() + written;
+        std::size_t outLeft = converted.size() - written;
         const std::size_t rc = iconv(converter.Handle(), &in, &inLeft, &out, &outLeft);
-        written = gbk.size() - outLeft;
+        written = converted.size() - outLeft;
         if (rc != static_cast<std::size_t>(-1))
             break;
-        // EILSEQ: invalid UTF-8 or no GBK code; EINVAL: a sequence cut off at the end.
+        // EILSEQ: an invalid sequence or no code for it; EINVAL: a sequence cut off at the end.
         if (errno != E2BIG)
             return GbkError::NotEncodable;
-        gbk.resize(gbk.size() * 2);
+        converted.resize(converted.size() * 2);
     }
-    gbk.resize(written);
-    return gbk;
+    converted.resize(written);
+    return converted;
+}
+
+}  // namespace
+
+// GBK needs at most as many bytes as UTF-8 for the same character.
+std::variant<std::string, GbkError> Utf8ToGbk(std::string_view utf8)
+{
+    return Convert("GBK", "UTF-8", utf8, utf8.size());
+}
+
+// A GBK character of two bytes takes at most three in UTF-8; one of one byte, one.
+std::variant<std::string, GbkError> GbkToUtf8(std::string_view gbk)
+{
+    return Convert("UTF-8", "GBK", gbk, gbk.size() + gbk.size() / 2);
 }
 
 }  // namespace quorvel

@@ -249,6 +249,13 @@ inline constexpr std::string_view kPwmObjectName = "Edit4";
 inline constexpr std::string_view kPwmOption = "pwm";
 inline constexpr int kPwmMax = 15;
 
+// The reload value as Edit2 holds it after an earlier "初值计算", given
+// instead of computed: the reload line of code read back, whatever the
+// wanted frequency its comment names. And the calculator's error explained
+// (the window shows it beside Edit3).
+inline constexpr std::string_view kReloadOption = "reload";
+inline constexpr std::string_view kExplainOption = "explain";
+
 // The sources of `timer`'s list, in its order.
 constexpr int SourceCount(TimerId timer)
 {

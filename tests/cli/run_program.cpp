@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <string_view>
 
 extern char** environ;
 
@@ -42,20 +44,34 @@ struct Pipe {
     }
 };
 
-// Reads both pipes to their ends at once, so that neither can fill and stall the child.
-void ReadBoth(Pipe& out, Pipe& err, ProgramResult& result)
+// Feeds `input` and reads both pipes to their ends at once, so that no pipe
+// can fill and stall the child. A child that stops reading ends the input.
+void Exchange(Pipe& in, std::string_view input, Pipe& out, Pipe& err, ProgramResult& result)
 {
-    std::array<pollfd, 2> fds = {{{out.read, POLLIN, 0}, {err.read, POLLIN, 0}}};
+    std::array<pollfd, 3> fds = {{{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {in.write, POLLOUT, 0}}};
     std::array<std::string*, 2> sinks = {&result.out, &result.err};
     int open = 2;
     char buffer[65536];
+    const auto endInput = [&] {
+        in.CloseWrite();
+        fds[2].fd = -1;
+    };
+    if (input.empty())
+        endInput();
     while (open > 0) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            const ssize_t n = ::write(fds[2].fd, input.data(), input.size());
+            if (n > 0)
+                input.remove_prefix(static_cast<std::size_t>(n));
+            if (input.empty() || (n < 0 && errno != EINTR && errno != EAGAIN))
+                endInput();
+        }
+        for (std::size_t i = 0; i < sinks.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -71,18 +87,28 @@ void ReadBoth(Pipe& out, Pipe& err, ProgramResult& result)
 
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const char* stdoutPath)
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const ProgramIo& io)
 {
+    // A child that exits before it has read all of its input must not end the test.
+    static const bool sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)sigpipeIgnored;
+
     ProgramResult result;
+    Pipe in;
     Pipe out;
     Pipe err;
-    if (out.read < 0 || err.read < 0)
+    if (in.read < 0 || out.read < 0 || err.read < 0)
         return result;
+    fcntl(in.write, F_SETFL, O_NONBLOCK);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdoutPath)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
+    if (io.input)
+        posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (io.stdoutPath)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, io.stdoutPath, O_WRONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
@@ -98,10 +124,12 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_destroy(&actions);
     out.CloseWrite();
     err.CloseWrite();
+    close(in.read);
+    in.read = -1;
     if (spawned != 0)
         return result;
 
-    ReadBoth(out, err, result);
+    Exchange(in, io.input.value_or(std::string()), out, err, result);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)

@@ -1,6 +1,7 @@
 // Runs a program the way a shell or a build would, capturing what it writes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,13 @@ struct ProgramResult {
     std::string err;
 };
 
+struct ProgramIo {
+    std::optional<std::string> input;  // the bytes of standard input; none: /dev/null
+    const char* stdoutPath = nullptr;  // standard output to this file instead of captured
+};
+
 // Runs `program` with `args`, standard output and standard error captured
-// apart. With `stdoutPath` standard output goes to that file instead.
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const char* stdoutPath = nullptr);
+// apart, standard input fed from `io.input` while they are read.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const ProgramIo& io = {});
 
 }  // namespace quorvel::test

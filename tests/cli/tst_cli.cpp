@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/driver.h"
+#include "cli/options.h"
 #include "generator/errors.h"
 #include "generator/page_model.h"
 #include "header/header_lines.h"
@@ -90,11 +91,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {"reload", "--timer", "T1", "--source", "Fosc/256", "--pll", "3", "--freq", "1000"}, "0xFF60 1000\n"},
         OutputRow{"reload PLL by caption", {"reload", "--source", "Fosc/2", "--pll", "40.96MHz", "--freq", "1000"},
                   "0xB000 1000\n"},
+        // The error beside the answer; the answer stays the calculator's.
+        OutputRow{"reload --explain: 1000 from 4096Hz, the value above is closer",
+                  {"reload", "--source", "4096Hz", "--freq", "1000", "--explain"},
+                  "0xFFFB 819\n"
+                  "exact frequency: 819.200000 Hz\n"
+                  "error: -180.800000 Hz, -18.0800%\n"
+                  "reload - 1: 0xFFFA, 682.666667 Hz, error -317.333333 Hz, -31.7333%\n"
+                  "reload + 1: 0xFFFC, 1024.000000 Hz, error +24.000000 Hz, +2.4000%\n"
+                  "closest: 0xFFFC\n"},
+        OutputRow{"reload --explain at the highest reload, from the PLL and T1",
+                  {"reload", "--explain", "--timer", "T1", "--source", "Fosc/256", "--pll", "3", "--freq", "1e9"},
+                  "0xFFFF 160000\n"
+                  "exact frequency: 160000.000000 Hz\n"
+                  "error: -999840000.000000 Hz, -99.9840%\n"
+                  "reload - 1: 0xFFFE, 80000.000000 Hz, error -999920000.000000 Hz, -99.9920%\n"
+                  "reload + 1: none (0xFFFF is the highest reload)\n"
+                  "closest: 0xFFFF\n"},
         OutputRow{"timer default source STOP, no reload line", {"timer"}, "T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP"},
         OutputRow{"timer computable source without --freq, no reload line", {"timer", "--source", "Fosc/2"},
                   "T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"},
         OutputRow{"timer with reload and PWM", {"timer", "--source", "4096Hz", "--freq", "100", "--pwm", "07"},
                   "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nPWM0 = 7;"},
+        // Edit2 as an earlier "初值计算" left it, Edit1 changed since: any text in the comment.
+        OutputRow{"timer --reload with a comment frequency it does not give",
+                  {"timer", "--source", "4096Hz", "--reload", "0xFFFC", "--freq", "1000"},
+                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFFC;\t//T0频率设置为：1000Hz"},
+        OutputRow{"timer --reload in decimal, the comment's text not a number",
+                  {"timer", "--timer", "T1", "--source", "Fosc/2", "--reload", "65532", "--freq", "fast 'n' slow"},
+                  "T1_Ctrl = 0x0;\t//定时器选择时钟源为：Fosc/2\r\nT1 = 0xFFFC;\t//T1频率设置为：fast 'n' slowHz"},
+        OutputRow{"timer --reload without --freq names no frequency", {"timer", "--source", "2Hz", "--reload", "0"},
+                  "T0_Ctrl = 0x2D;\t//定时器选择时钟源为：2Hz\r\nT0 = 0x0;\t//T0频率设置为：Hz"},
+        OutputRow{"timer --reload wins over the calculator, without comments",
+                  {"timer", "--source", "4096Hz", "--freq", "100", "--reload", "0XFFD8", "--no-comments"},
+                  "T0_Ctrl = 0x34;\r\nT0 = 0xFFD8;"},
         OutputRow{"timer T1 without comments",
                   {"timer", "--timer", "T1", "--source", "32768Hz", "--freq", "1", "--pwm", "15", "--no-comments"},
                   "T1_Ctrl = 0x2;\r\nT1 = 0x8000;\r\nPWM1 = 15;"},
@@ -210,6 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"reload from a source without a frequency", {"reload", "--source", "EXT0", "--freq", "100"}, 2,
                    "\"EXT0\" has none"},
         FailureRow{"timer --freq on STOP", {"timer", "--freq", "100"}, 2, "\"STOP\" has none"},
+        FailureRow{"timer --reload on EXT1", {"timer", "--source", "EXT1", "--reload", "0xFFD7"}, 2,
+                   "--reload needs a source with a known frequency; \"EXT1\" has none"},
+        FailureRow{"timer --reload above 16 bits", {"timer", "--source", "4096Hz", "--reload", "0x10000"}, 2,
+                   "--reload: \"0x10000\" is not a reload value"},
+        FailureRow{"timer --reload without digits", {"timer", "--source", "4096Hz", "--reload", "0x"}, 2,
+                   "--reload: \"0x\" is not a reload value"},
+        FailureRow{"timer --reload with a sign", {"timer", "--source", "4096Hz", "--reload", "+5"}, 2,
+                   "--reload: \"+5\" is not a reload value"},
+        FailureRow{"reload --explain refuses as the calculator does",
+                   {"reload", "--source", "4096Hz", "--freq", "0.05", "--explain"}, 1, Str(messages::kTooLow)},
         FailureRow{"T0-only source on T1", {"timer", "--timer", "T1", "--source", "Timebase"}, 2,
                    "\"Timebase\" is not a source of T1"},
         FailureRow{"unknown source", {"timer", "--source", "100Hz"}, 2, "\"100Hz\" is not a source of T0"},
@@ -238,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A full disk: the result did not arrive, so it is no success.
 TEST(Output, AWriteFailureIsAFailure)
 {
-    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, "/dev/full");
+    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, {.input = std::nullopt, .stdoutPath = "/dev/full"});
     EXPECT_EQ(result.code, cli::kExitGenerationFailed);
     EXPECT_EQ(result.err, "quorvel-gen: cannot write the output\n");
 }
@@ -315,7 +355,7 @@ void AddSettings(CommandModel& model, const std::array<const Setting*, N>& setti
     }
 }
 
-constexpr std::string_view kNoComments = "no-comments";  // quorvel-gen's own, as EN_zhushi cleared
+constexpr std::string_view kNoComments = cli::kNoCommentsOption;
 
 std::vector<CommandModel> CommandModels()
 {
@@ -326,21 +366,24 @@ std::vector<CommandModel> CommandModels()
     CommandModel timebase{Str(kPages[1].command)};
     AddSettings(timebase, timebase::kSettings);
 
-    CommandModel reload{"reload", {timer::kSourceOption, timer::kWantedOption}};
+    CommandModel reload{Str(cli::kReloadCommand), {timer::kSourceOption, timer::kWantedOption}};
     AddSettings(reload, std::array{&timer::kTimer, &timer::kPll2, &timebase::kTmb1});
+    reload.options.push_back(timer::kExplainOption);
 
     CommandModel timerPage{Str(kPages[2].command)};
     AddSettings(timerPage, std::array{&timer::kTimer});
     timerPage.options.push_back(timer::kSourceOption);
     AddSettings(timerPage, std::array{&timer::kPll2, &timebase::kTmb1});
-    timerPage.options.insert(timerPage.options.end(), {timer::kWantedOption, timer::kPwmOption, kNoComments});
+    timerPage.options.insert(timerPage.options.end(),
+                             {timer::kWantedOption, timer::kReloadOption, timer::kPwmOption, kNoComments});
 
     CommandModel adc{Str(kPages[3].command)};
     AddSettings(adc, adc::kSettings);
     adc.options.push_back(kNoComments);
 
     CommandModel interrupts{Str(kPages[4].command), {interrupt::kEnableOption}};
-    return {clock, timebase, reload, timerPage, adc, interrupts, CommandModel{"header"}};
+    CommandModel decode{Str(cli::kDecodeCommand), {cli::kJsonOption, cli::kCommandsOption}};
+    return {clock, timebase, reload, timerPage, adc, interrupts, CommandModel{Str(cli::kHeaderCommand)}, decode};
 }
 
 std::string Help(const Args& args)

@@ -3,8 +3,6 @@
 // named.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "generator/format.h"
 #include "generator/generators.h"
 #include "generator/reload.h"
+#include "tests/support/seeded_random.h"
 
 using namespace quorvel;
 
@@ -20,22 +19,9 @@ namespace {
 
 // ---- random page states -----------------------------------------------------
 
-// QUORVEL_DECODE_SEED replays a failure's seed; the failure prints it.
-unsigned BaseSeed()
-{
-    const char* text = std::getenv("QUORVEL_DECODE_SEED");
-    return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 20240611u;
-}
+using quorvel::test::Random;
 
-class Random {
-public:
-    explicit Random(unsigned seed) : engine_(seed) {}
-    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-    bool Flip() { return Int(0, 1) == 1; }
-
-private:
-    std::mt19937 engine_;
-};
+unsigned BaseSeed() { return quorvel::test::BaseSeed(20240611u); }
 
 // Any choice of every row of the page.
 template <class Record, std::size_t N>

@@ -1,0 +1,550 @@
+// quorvel-gen decode end to end: code written by the real quorvel-gen, read
+// back with --commands, written again by those commands, byte for byte; the
+// report and the JSON of hand-written code; what is refused and how.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <random>  // std::shuffle
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/driver.h"
+#include "cli/options.h"
+#include "generator/code_area.h"
+#include "generator/decode.h"
+#include "generator/generators.h"
+#include "generator/page_model.h"
+#include "generator/settings.h"
+#include "tests/cli/run_program.h"
+#include "tests/support/json_check.h"
+#include "tests/support/rows.h"
+#include "tests/support/seeded_random.h"
+#include "tests/support/shell_words.h"
+
+namespace quorvel {
+namespace {
+
+using Args = std::vector<std::string>;
+using test::RowName;
+
+test::ProgramResult RunGen(const Args& args, std::optional<std::string> input = std::nullopt)
+{
+    return test::RunProgram(QUORVEL_GEN_PATH, args, {.input = std::move(input), .stdoutPath = nullptr});
+}
+
+std::string Str(std::string_view text) { return std::string(text); }
+using cli::Dashed;
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i > 0 ? Str(separator) : std::string()) + parts[i];
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// ---- random page states, as quorvel-gen commands ----------------------------
+
+using test::Random;
+
+// A choice by any name the command line takes: index, token or caption.
+std::string NameOfChoice(Random& r, const Setting& setting, int c)
+{
+    const Choice& choice = setting.choices[static_cast<std::size_t>(c)];
+    if (!choice.caption.empty() && r.Flip())
+        return Str(choice.caption);
+    return cli::ChoiceName(setting, c);
+}
+
+// Each setting left alone or set to any choice; returns the choice taken.
+template <std::size_t N>
+std::vector<int> AddSettings(Random& r, Args& args, const std::array<const Setting*, N>& settings)
+{
+    std::vector<int> choices;
+    for (const Setting* setting : settings) {
+        int choice = setting->defaultChoice;
+        if (!setting->option.name.empty() && r.Flip()) {
+            if (setting->option.flagChoice >= 0) {
+                choice = setting->option.flagChoice;
+                args.push_back(Dashed(setting->option.name));
+            } else {
+                choice = r.Int(0, setting->ChoiceCount() - 1);
+                args.insert(args.end(), {Dashed(setting->option.name), NameOfChoice(r, *setting, choice)});
+            }
+        }
+        choices.push_back(choice);
+    }
+    return choices;
+}
+
+// A wanted frequency the calculator serves from `clk`, as a user might type
+// it. Its digits keep it within 1% of clk / d, so it stays above clk / 65537.
+std::string RandomWanted(Random& r, std::uint32_t clk)
+{
+    const double wanted = static_cast<double>(clk) / r.Int(1, 60000);
+    char text[64];
+    switch (r.Int(0, 3)) {
+    case 0:
+        if (wanted >= 100)
+            return std::to_string(static_cast<long>(wanted));
+        [[fallthrough]];
+    case 1:
+        std::snprintf(text, sizeof text, "%.6g", wanted);
+        return text;
+    case 2:
+        std::snprintf(text, sizeof text, "%.4e", wanted);
+        return text;
+    default:
+        std::snprintf(text, sizeof text, " %.5g ", wanted);
+        return text;
+    }
+}
+
+// Any text a comment may name after an earlier "初值计算": quotes, blanks,
+// shell characters and Chinese included.
+std::string RandomCommentText(Random& r)
+{
+    static const std::vector<std::string> kTexts = {"1000", "12.5", "", "abc", "1'0", "$HOME", "a b", "千", "\\n",
+                                                    "\"x\"", "`id`", "*"};
+    return kTexts[static_cast<std::size_t>(r.Int(0, static_cast<int>(kTexts.size()) - 1))];
+}
+
+// A page's command, and whether it takes --no-comments.
+struct PageArgs {
+    Args args;
+    bool commented;
+};
+
+PageArgs ClockArgs(Random& r)
+{
+    Args args = {Str(kPages[0].command)};
+    std::vector<int> c = AddSettings(r, args, std::array{&clock::kPll, &clock::kCpuClock, &clock::kAutoWeak});
+    // The sleep option only with the sleeping CPU clock, as the page offers it.
+    if (c[1] == clock::kSleepCpuClock && r.Flip())
+        args.push_back(Dashed(clock::kSleepRuns.option.name));
+    return {args, true};
+}
+
+PageArgs TimebaseArgs(Random& r)
+{
+    Args args = {Str(kPages[1].command)};
+    AddSettings(r, args, timebase::kSettings);
+    return {args, false};
+}
+
+PageArgs TimerArgs(Random& r, TimerId t)
+{
+    Args args = {Str(kPages[2].command)};
+    if (t == TimerId::T1 || r.Flip())
+        args.insert(args.end(), {Dashed(timer::kTimer.option.name), Str(timer::TimerName(t))});
+    const int source = r.Int(0, timer::SourceCount(t) - 1);
+    if (source != timer::StopIndex(t) || r.Flip())
+        args.insert(args.end(), {Dashed(timer::kSourceOption), Str(timer::SourceAt(t, source).caption)});
+    const std::vector<int> c = AddSettings(r, args, std::array{&timer::kPll2, &timebase::kTmb1});
+    const timer::TimerSource& from = timer::SourceAt(t, source);
+    const auto clk = timer::SourceFrequency(from, c[0], TimebaseRegisterValue(TimebaseSettings{.tmb1 = c[1]}));
+    if (clk) {
+        switch (r.Int(0, 3)) {
+        case 0:
+            break;
+        case 1:
+            args.insert(args.end(), {Dashed(timer::kReloadOption), std::to_string(r.Int(0, 0xFFFF))});
+            if (r.Flip())
+                args.insert(args.end(), {Dashed(timer::kWantedOption), RandomCommentText(r)});
+            break;
+        default:
+            args.insert(args.end(), {Dashed(timer::kWantedOption), RandomWanted(r, *clk)});
+            break;
+        }
+    }
+    if (r.Flip())
+        args.insert(args.end(), {Dashed(timer::kPwmOption), std::to_string(r.Int(0, timer::kPwmMax))});
+    return {args, true};
+}
+
+PageArgs AdcArgs(Random& r)
+{
+    Args args = {Str(kPages[3].command)};
+    AddSettings(r, args, adc::kSettings);
+    return {args, true};
+}
+
+PageArgs InterruptArgs(Random& r)
+{
+    std::vector<std::string> captions;
+    for (const interrupt::Source& source : interrupt::kSources) {
+        if (r.Int(0, 2) == 0)
+            captions.push_back(Str(source.caption));
+    }
+    Args args = {Str(kPages[4].command)};
+    if (!captions.empty())
+        args.insert(args.end(), {Dashed(interrupt::kEnableOption), Joined(captions, ",")});
+    return {args, false};
+}
+
+// Some pages, each at most once (the timer page once for each timer), in any
+// order, as generations pasted one after the other.
+std::vector<PageArgs> RandomPages(Random& r)
+{
+    std::vector<PageArgs> pages;
+    while (pages.empty()) {
+        if (r.Flip())
+            pages.push_back(ClockArgs(r));
+        if (r.Flip())
+            pages.push_back(TimebaseArgs(r));
+        for (const TimerId t : {TimerId::T0, TimerId::T1}) {
+            if (r.Flip())
+                pages.push_back(TimerArgs(r, t));
+        }
+        if (r.Flip())
+            pages.push_back(AdcArgs(r));
+        if (r.Flip())
+            pages.push_back(InterruptArgs(r));
+    }
+    std::shuffle(pages.begin(), pages.end(), r.Engine());
+    return pages;
+}
+
+std::string CommandText(const Args& args) { return Joined(args, " "); }
+
+// The round trip of one state: generated, read back, generated again.
+void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& options, bool comments)
+{
+    std::vector<std::string> texts;
+    for (const PageArgs& pageArgs : pages) {
+        Args page = options;
+        page.insert(page.end(), pageArgs.args.begin(), pageArgs.args.end());
+        if (!comments && pageArgs.commented)
+            page.push_back(Dashed(cli::kNoCommentsOption));
+        const test::ProgramResult generated = RunGen(page);
+        ASSERT_EQ(generated.code, 0) << CommandText(page) << ": " << generated.err;
+        texts.push_back(generated.out);
+    }
+    const std::string input = Joined(texts, kLineBreak);
+
+    const test::ProgramResult decoded = RunGen({Str(cli::kDecodeCommand), Dashed(cli::kCommandsOption)}, input);
+    ASSERT_EQ(decoded.code, 0) << decoded.err << "\n" << input;
+    EXPECT_EQ(decoded.err, "");
+    const std::vector<std::string> commands = Lines(decoded.out);
+    ASSERT_EQ(commands.size(), pages.size()) << decoded.out;
+
+    std::vector<std::string> outputs;
+    for (const std::string& line : commands) {
+        const auto words = test::ShellWords(line);
+        ASSERT_TRUE(words && !words->empty() && words->front() == cli::kProgram) << line;
+        const test::ProgramResult again = RunGen(Args(words->begin() + 1, words->end()));
+        ASSERT_EQ(again.code, 0) << line << ": " << again.err;
+        outputs.push_back(again.out);
+    }
+    EXPECT_EQ(Joined(outputs, kLineBreak), input) << decoded.out;
+
+    // The same code as JSON is JSON, with a block for each of its assignments.
+    const test::ProgramResult json = RunGen({Str(cli::kDecodeCommand), Dashed(cli::kJsonOption)}, input);
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(test::JsonCheck::Problem(json.out), "") << json.out;
+    EXPECT_TRUE(IsValidUtf8(json.out));
+}
+
+constexpr int kRounds = 100;
+
+TEST(DecodeCommands, ReproduceWhatQuorvelGenWroteByteForByte)
+{
+    for (int round = 0; round < kRounds; ++round) {
+        const unsigned seed = test::BaseSeed(20240917u) + static_cast<unsigned>(round);
+        Random r(seed);
+        const std::vector<PageArgs> pages = RandomPages(r);
+        for (const Args& options : std::vector<Args>{{}, {Dashed(cli::kGbkOption)}}) {
+            for (const bool comments : {true, false}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVEL_DECODE_SEED replays it)" +
+                             (options.empty() ? "" : ", GBK") + (comments ? "" : ", without comments"));
+                ExpectCommandsReproduce(pages, options, comments);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// The commands are words for a real shell too: quotes, dollars and
+// backquotes in a comment stay what they are.
+TEST(DecodeCommands, RunThroughAShell)
+{
+    const std::string input =
+        "T1_Ctrl = 0x4;\t//定时器选择时钟源为：4096Hz\r\nT1 = 0xFFD7;\t//T1频率设置为：it's $HOME `id` \\ 100Hz";
+    const test::ProgramResult decoded = RunGen({"decode", "--commands"}, input);
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out,
+              "quorvel-gen timer --timer T1 --source 4096Hz --reload 0xFFD7 --freq 'it'\\''s $HOME `id` \\ 100'\n");
+
+    const std::string program = QUORVEL_GEN_PATH;
+    const std::string directory = program.substr(0, program.rfind('/'));
+    const test::ProgramResult shell =
+        test::RunProgram("/bin/sh", {"-c", "PATH='" + directory + "':$PATH; " + decoded.out});
+    EXPECT_EQ(shell.err, "");
+    EXPECT_EQ(shell.out, input);
+}
+
+// ---- the report and the JSON of hand-written code ------------------------------
+
+struct ReadRow {
+    const char* name;
+    Args args;
+    std::string input;
+    std::string expected;
+    friend void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class DecodeOutput : public testing::TestWithParam<ReadRow> {};
+
+TEST_P(DecodeOutput, ExactBytesAndNothingOnStderr)
+{
+    const test::ProgramResult result = RunGen(GetParam().args, GetParam().input);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, GetParam().expected);
+}
+
+// 时钟 in GBK is CA B1 D6 D3.
+const std::string kGbkFirmware =
+    "/* clock */\nOSC_Unit\n  = 0217; // \xCA\xB1\xD6\xD3\n"
+    "T0_Ctrl = 0X30 ;\nT0 = 45056;  /* from Fosc/2 */\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decode, DecodeOutput,
+    testing::Values(
+        ReadRow{"report: octal, split over lines, a GBK comment, the PLL from the code",
+                {"decode"},
+                kGbkFirmware,
+                "line 2: OSC_Unit = 0217 (0x8F, 系统时钟)\n"
+                "  PLL Timer (Fosc): 49.152MHz\n"
+                "  CPU Clock: 停止（睡眠状态）\n"
+                "  自动弱振模式: cleared\n"
+                "  睡眠时时钟仍工作: cleared\n"
+                "  comment:  时钟\n"
+                "\n"
+                "line 4: T0_Ctrl = 0X30 (0x30, 定时器)\n"
+                "  选择定时器: T0\n"
+                "  选择时钟源: Fosc/2\n"
+                "\n"
+                "line 5: T0 = 45056 (0xB000, 定时器)\n"
+                "  clock: 24576000 Hz, from the source Fosc/2 with the PLL at 49.152MHz (from OSC_Unit)\n"
+                "  frequency: 1200 Hz (24576000 Hz / 20480 = 1200.000000 Hz)\n"},
+        ReadRow{"report: the timebase assumed, a comment that names another value, interrupts",
+                {"decode", "-"},
+                "T0_Ctrl = 0x1D;\r\nT0 = 0xFFF8;\t//T0频率设置为：2Hz\r\nPWM0 = 010;\r\nINT_Ctrl = 0x0;",
+                "line 1: T0_Ctrl = 0x1D (定时器)\n"
+                "  选择定时器: T0\n"
+                "  选择时钟源: Timebase\n"
+                "\n"
+                "line 2: T0 = 0xFFF8 (定时器)\n"
+                "  clock: 8 Hz, from the source Timebase with TMB1 at 8Hz (assumed as at start-up: no "
+                "Timebase_Ctrl in the code)\n"
+                "  frequency: 1 Hz (8 Hz / 8 = 1.000000 Hz)\n"
+                "  wanted in the comment: 2 Hz, for which \"初值计算\" gives 0xFFFC instead\n"
+                "  comment: T0频率设置为：2Hz\n"
+                "\n"
+                "line 3: PWM0 = 010 (0x8, 定时器)\n"
+                "  设置占空比: 8\n"
+                "\n"
+                "line 4: INT_Ctrl = 0x0 (中断系统)\n"
+                "  checked: none\n"
+                "  handlers: none\n"},
+        ReadRow{"report: control characters in a comment escaped",
+                {"decode"},
+                "Timebase_Ctrl = 0xF; // \x1B[31mred\t\x7F",
+                "line 1: Timebase_Ctrl = 0xF (时基)\n"
+                "  TMB2: 1024Hz\n"
+                "  TMB1: 64Hz\n"
+                "  comment:  \\x1B[31mred\\t\\x7F\n"},
+        ReadRow{"report in GBK with --gbk", {"--gbk", "decode"}, "INT_Ctrl = 0x8000;",
+                "line 1: INT_Ctrl = 0x8000 (\xD6\xD0\xB6\xCF\xCF\xB5\xCD\xB3)\n"
+                "  checked: FIQ_Fosc/1024\n"
+                "  handlers: FIQ\n"},
+        ReadRow{"JSON: the ADC page, a comment to escape",
+                {"decode", "--json"},
+                "ADMUX_Ctrl = 3; // \"quoted\" \\ \t\x01",
+                "{\n"
+                "  \"schema\": 1,\n"
+                "  \"encoding\": \"UTF-8\",\n"
+                "  \"assignments\": [\n"
+                "    {\n"
+                "      \"register\": \"ADMUX_Ctrl\",\n"
+                "      \"line\": 1,\n"
+                "      \"written\": \"3\",\n"
+                "      \"value\": 3,\n"
+                "      \"page\": \"adc\",\n"
+                "      \"tab\": \"ADC\",\n"
+                "      \"comment\": \" \\\"quoted\\\" \\\\ \\u0009\\u0001\",\n"
+                "      \"settings\": [\n"
+                "        {\"control\": \"ADCHEdit\", \"kind\": \"list\", \"caption\": \"选择ADC通道\", \"choice\": 3, "
+                "\"item\": \"Line2 (IOA2)\", \"checked\": null}\n"
+                "      ],\n"
+                "      \"reload\": null,\n"
+                "      \"pwm\": null,\n"
+                "      \"interrupts\": null,\n"
+                "      \"handlers\": null\n"
+                "    }\n"
+                "  ]\n"
+                "}\n"},
+        ReadRow{"JSON: a reload from the PLL, GBK input",
+                {"decode", "--json"},
+                "T1_Ctrl = 0x0;\t//\xB6\xA8\xCA\xB1\xC6\xF7\r\nT1 = 0xD000;\t//T1\xC6\xB5\xC2\xCA\xC9\xE8\xD6\xC3\xCE\xAA"
+                "\xA3\xBA" "1000Hz",
+                "{\n"
+                "  \"schema\": 1,\n"
+                "  \"encoding\": \"GBK\",\n"
+                "  \"assignments\": [\n"
+                "    {\n"
+                "      \"register\": \"T1_Ctrl\",\n"
+                "      \"line\": 1,\n"
+                "      \"written\": \"0x0\",\n"
+                "      \"value\": 0,\n"
+                "      \"page\": \"timer\",\n"
+                "      \"tab\": \"定时器\",\n"
+                "      \"comment\": \"定时器\",\n"
+                "      \"settings\": [\n"
+                "        {\"control\": \"GroupBox2\", \"kind\": \"radio\", \"caption\": \"选择定时器\", \"choice\": 1, "
+                "\"item\": \"T1\", \"checked\": null},\n"
+                "        {\"control\": \"TimerEdit\", \"kind\": \"list\", \"caption\": \"选择时钟源\", \"choice\": 0, "
+                "\"item\": \"Fosc/2\", \"checked\": null}\n"
+                "      ],\n"
+                "      \"reload\": null,\n"
+                "      \"pwm\": null,\n"
+                "      \"interrupts\": null,\n"
+                "      \"handlers\": null\n"
+                "    },\n"
+                "    {\n"
+                "      \"register\": \"T1\",\n"
+                "      \"line\": 2,\n"
+                "      \"written\": \"0xD000\",\n"
+                "      \"value\": 53248,\n"
+                "      \"page\": \"timer\",\n"
+                "      \"tab\": \"定时器\",\n"
+                "      \"comment\": \"T1频率设置为：1000Hz\",\n"
+                "      \"settings\": [],\n"
+                "      \"reload\": {\n"
+                "        \"source\": \"Fosc/2\",\n"
+                "        \"clock\": 12288000,\n"
+                "        \"pll\": {\"item\": \"24.576MHz\", \"from\": \"assumed\"},\n"
+                "        \"timebase\": null,\n"
+                "        \"frequency\": 1000,\n"
+                "        \"exact_frequency\": \"1000.000000\",\n"
+                "        \"wanted\": \"1000\",\n"
+                "        \"wanted_gives\": 53248,\n"
+                "        \"wanted_agrees\": true\n"
+                "      },\n"
+                "      \"pwm\": null,\n"
+                "      \"interrupts\": null,\n"
+                "      \"handlers\": null\n"
+                "    }\n"
+                "  ]\n"
+                "}\n"},
+        ReadRow{"commands: the PLL a reload was computed with",
+                {"decode", "--commands"},
+                "OSC_Unit = 0x73;\r\nT0_Ctrl = 0x30;\r\nT0 = 0xB000;\t//T0频率设置为：1000Hz",
+                "quorvel-gen clock --pll 40.96MHz --no-comments\n"
+                "quorvel-gen timer --source Fosc/2 --pll 40.96MHz --freq 1000\n"},
+        ReadRow{"commands: the TMB1 a reload was computed with, and list items by caption",
+                {"decode", "--commands"},
+                "Timebase_Ctrl = 0x2;\nT0_Ctrl = 0x1D;\nT0 = 0xFFF0;\t//T0频率设置为：2Hz\nDA_Ctrl = 0x138;\n",
+                "quorvel-gen timebase --tmb1 32Hz\n"
+                "quorvel-gen timer --source Timebase --tmb1 32Hz --freq 2\n"
+                "quorvel-gen adc --trigger 'T0或T1锁存' --da0 '通过T1锁存' --da1 '通过T0锁存' --no-comments\n"}),
+    RowName{});
+
+// ---- what is refused ----------------------------------------------------------------
+
+struct RefusalRow {
+    const char* name;
+    Args args;
+    std::optional<std::string> input;
+    int code;
+    std::string err;  // the whole of standard error
+    friend void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class DecodeRefusal : public testing::TestWithParam<RefusalRow> {};
+
+TEST_P(DecodeRefusal, EveryReasonOnStderrAndNothingOnStdout)
+{
+    const test::ProgramResult result = RunGen(GetParam().args, GetParam().input);
+    EXPECT_EQ(result.code, GetParam().code);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, GetParam().err);
+}
+
+const std::string kTryDecode = "Try \"quorvel-gen decode --help\".\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decode, DecodeRefusal,
+    testing::Values(
+        RefusalRow{"no register at all", {"decode"}, "int main(void) { return 0; }", 1,
+                   "quorvel-gen: no register assignment found\n"},
+        RefusalRow{"empty input", {"decode", "--json"}, "", 1, "quorvel-gen: no register assignment found\n"},
+        RefusalRow{"every reason, in the order of the lines, the good lines not shown",
+                   {"decode", "--commands"},
+                   "INT_Ctrl = 0x80;\nPWM1 = 3;\nOSC_Unit = 0x113;\nINT_Ctrl = 0x40;\n",
+                   1,
+                   "quorvel-gen: line 2: PWM1: needs T1_Ctrl: without the clock source the timer page cannot be set\n"
+                   "quorvel-gen: line 3: OSC_Unit: bits 0x100 are set, which no setting of the page sets\n"
+                   "quorvel-gen: line 4: INT_Ctrl: is set to 0x40 here and to 0x80 at line 1: which one the page "
+                   "should show is not known\n"},
+        RefusalRow{"GBK text in a reason comes out in UTF-8", {"decode"}, "OSC_Unit = \xCA\xB1\xD6\xD3;", 1,
+                   "quorvel-gen: line 1: OSC_Unit: is set to 时钟, which is not an integer literal\n"},
+        RefusalRow{"control characters in a reason escaped", {"decode"}, "T0_Ctrl = 0x34 \x1B[2J;", 1,
+                   "quorvel-gen: line 1: T0_Ctrl: is set to 0x34 \\x1B[2J, which is not an integer literal\n"},
+        RefusalRow{"a file that does not exist", {"decode", "/nonexistent/firmware.c"}, std::nullopt, 1,
+                   "quorvel-gen: cannot read \"/nonexistent/firmware.c\": No such file or directory\n"},
+        RefusalRow{"a directory", {"decode", "--", "/"}, std::nullopt, 1, "quorvel-gen: cannot read \"/\": Is a directory\n"},
+        RefusalRow{"two files", {"decode", "a.c", "b.c"}, std::nullopt, 2,
+                   "quorvel-gen decode: unexpected argument \"b.c\" after the file to read\n" + kTryDecode},
+        RefusalRow{"--json and --commands", {"decode", "--json", "--commands"}, "INT_Ctrl = 0;", 2,
+                   "quorvel-gen decode: --json and --commands exclude each other\n" + kTryDecode},
+        RefusalRow{"JSON in GBK", {"--gbk", "decode", "--json"}, "INT_Ctrl = 0;", 2,
+                   "quorvel-gen decode: --json writes UTF-8 only; --gbk is for the report\n" + kTryDecode},
+        RefusalRow{"commands in GBK", {"decode", "--commands", "--gbk"}, "INT_Ctrl = 0;", 2,
+                   "quorvel-gen decode: --commands writes UTF-8 only; --gbk is for the report\n" + kTryDecode},
+        RefusalRow{"an option of a page", {"decode", "--pll", "1"}, "INT_Ctrl = 0;", 2,
+                   "quorvel-gen decode: Unknown option 'pll'.\n" + kTryDecode}),
+    RowName{});
+
+// FILE names the file to read; "-" and no FILE name standard input.
+TEST(DecodeInput, FileOrStandardInput)
+{
+    std::vector<std::string> asked;
+    const cli::Inputs inputs{[] { return cli::ReadResult("INT_Ctrl = 0x1;"); },
+                             [&asked](const std::string& path) {
+                                 asked.push_back(path);
+                                 return cli::ReadResult("INT_Ctrl = 0x2;");
+                             }};
+    const auto enabled = [&inputs](const Args& args) {
+        std::string out;
+        std::string err;
+        EXPECT_EQ(cli::RunDriver(args, inputs, out, err), cli::kExitSuccess) << err;
+        return Lines(out).at(1);
+    };
+    EXPECT_EQ(enabled({"decode"}), "  checked: IRQ6_TMB2");
+    EXPECT_EQ(enabled({"decode", "-"}), "  checked: IRQ6_TMB2");
+    EXPECT_EQ(enabled({"decode", "fw.c"}), "  checked: IRQ6_TMB1");
+    EXPECT_EQ(enabled({"decode", "--", "-x.c"}), "  checked: IRQ6_TMB1");
+    EXPECT_EQ(asked, (std::vector<std::string>{"fw.c", "-x.c"}));
+}
+
+}  // namespace
+}  // namespace quorvel
