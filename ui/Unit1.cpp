@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -36,6 +35,7 @@
 #include "ui/pages/page_controls.h"
 #include "ui/pages/timebase_page.h"
 #include "ui/pages/timer_page.h"
+#include "ui/widgets/pictures.h"
 
 TForm1* Form1 = nullptr;
 
@@ -132,7 +132,8 @@ void TForm1::buildToolbar()
 
     const auto banner = [this](std::string_view name, const QString& picture, int top) {
         auto* image = Make<QLabel>(Panel3, name);
-        image->setPixmap(QPixmap(picture));  // a missing picture leaves the place empty
+        // A missing picture leaves the place empty.
+        image->setPixmap(quorvel::ui::picture(picture, image->devicePixelRatioF()));
         image->setGeometry(256, top, 95, 37);
         image->setCursor(Qt::PointingHandCursor);
         image->setMouseTracking(true);

@@ -6,11 +6,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QStringList>
 
 #include "ui/guard.h"
 #include "ui/links.h"
+#include "ui/widgets/pictures.h"
 
 TForm2* Form2 = nullptr;
 
@@ -36,8 +36,7 @@ QFrame* makeIconPanel(QWidget* parent, const QString& panelName, const QRect& pl
     icon->setObjectName(imageName);
     icon->setGeometry(0, kIconRestTop, kIconSize, kIconSize);
     // A missing picture leaves an empty, still clickable square.
-    icon->setPixmap(QPixmap(iconPath));
-    icon->setScaledContents(true);
+    icon->setPixmap(quorvel::ui::picture(iconPath, icon->devicePixelRatioF()));
     icon->setCursor(Qt::PointingHandCursor);
     icon->setMouseTracking(true);
 

@@ -164,7 +164,11 @@ void UsageDialogTest::iconPanels()
     QVERIFY(icon);
     QCOMPARE(icon->geometry(), QRect(0, 1, 32, 32));
     QCOMPARE(icon->cursor().shape(), Qt::PointingHandCursor);
+    // Drawn for this screen's device pixel ratio (ctest runs this case under
+    // QT_SCALE_FACTOR 1.5 and 2 too), not a 1x bitmap enlarged.
     QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(icon->pixmap().devicePixelRatio(), icon->devicePixelRatioF());
+    QCOMPARE(icon->pixmap().deviceIndependentSize().toSize(), icon->size());
 
     QLabel* text = nullptr;
     for (auto* label : frame->findChildren<QLabel*>())

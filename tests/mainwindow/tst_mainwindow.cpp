@@ -1339,7 +1339,13 @@ void TestMainWindow::banners()
     auto* banner2 = child<QLabel>("BannerImage2");
     QCOMPARE(banner1->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(banner2->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!banner1->pixmap().isNull());
+    // Drawn for this screen's device pixel ratio (ctest runs this case under
+    // QT_SCALE_FACTOR 1.5 and 2 too), not a 1x bitmap enlarged.
+    for (QLabel* banner : {banner1, banner2}) {
+        QVERIFY(!banner->pixmap().isNull());
+        QCOMPARE(banner->pixmap().devicePixelRatio(), banner->devicePixelRatioF());
+        QCOMPARE(banner->pixmap().deviceIndependentSize().toSize(), banner->size());
+    }
     const auto moveOver = [](QWidget* w) {
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
