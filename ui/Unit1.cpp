@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -55,17 +54,28 @@ Button* button(QWidget* parent, std::string_view name, const QString& text, QRec
 
 constexpr int kToolbarHeight = 97;
 
-// Tabs with less padding beside their captions, so that the five tabs fit
-// side by side in the narrowest notebook (258 pixels) without scroll arrows.
-class CompactTabStyle final : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 10;
-        return QProxyStyle::pixelMetric(metric, option, widget);
+// The smallest tab font the captions are shrunk to; should a style's margins
+// want still less, its scroll arrows take over.
+constexpr int kSmallestTabFontPixels = 8;
+
+// The tab captions in the page font or, where the style's own margins beside
+// them leave the five tabs too wide for the narrowest notebook, in the largest
+// smaller size at which they fit (9 pixels under Fusion): every caption
+// whole and no scroll arrows, whatever margins the style draws. Narrower
+// margins of the program's own would be undone by a style that wraps
+// another, as qt6ct's does, and cut the captions.
+void fitTabFont(QTabBar& bar)
+{
+    const int width = quorvel::ui::ComputeMainLayout(quorvel::ui::kMinimumWindowWidth).notebookWidth;
+    bar.ensurePolished();  // a style may set its own font when it polishes the bar
+    QFont font = quorvel::ui::fonts::page();
+    for (int pixels = font.pixelSize(); pixels >= kSmallestTabFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        bar.setFont(font);  // the bar measures its tabs again at once
+        if (bar.sizeHint().width() <= width)
+            return;
     }
-};
+}
 
 // Shows a modeless window, or brings it back to the front, minimized or not.
 void bringBack(QWidget* window)
@@ -89,9 +99,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     Page = Make<QTabWidget>(this, "Page");
     Page->setFont(quorvel::ui::fonts::page());
-    auto* tabStyle = new CompactTabStyle;
-    tabStyle->setParent(Page->tabBar());
-    Page->tabBar()->setStyle(tabStyle);
     Page->setGeometry(0, 0, 281, height());
     // Made on the notebook, so that their labels take their sizes in its font.
     m_clockPage = new quorvel::ui::ClockPage(Page);
@@ -103,6 +110,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     for (const quorvel::Page& page : quorvel::kPages)
         Page->addTab(pages[static_cast<std::size_t>(page.id)], ToQString(page.caption));
     Page->setCurrentIndex(0);
+    fitTabFont(*Page->tabBar());
+    // A style changed while the program runs (qt6ct applies its settings at
+    // once) brings its own margins.
+    Page->tabBar()->installEventFilter(this);
 
     Bevel1 = Make<QFrame>(this, "Bevel1");
     Bevel1->setFrameShape(QFrame::NoFrame);
@@ -277,6 +288,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 bool TForm1::filterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::StyleChange:
+        if (watched == Page->tabBar())
+            fitTabFont(*Page->tabBar());
+        break;
     case QEvent::MouseMove:
         if (watched == BannerImage1 || watched == BannerImage2) {
             BannerMouseMove(watched);
