@@ -39,6 +39,7 @@ QFrame* makeIconPanel(QWidget* parent, const QString& panelName, const QRect& pl
     icon->setPixmap(quorvel::ui::picture(iconPath, icon->devicePixelRatioF()));
     icon->setCursor(Qt::PointingHandCursor);
     icon->setMouseTracking(true);
+    icon->setAccessibleName(caption);  // a picture: a screen reader has nothing else to read
 
     auto* text = new QLabel(caption, panel);
     text->setObjectName(captionName);
@@ -171,11 +172,11 @@ void TForm2::PanelMouseMove()
 void TForm2::Image1Click()
 {
     m_image1->move(0, kIconRestTop);
-    quorvel::links::open(quorvel::links::latestVersion());
+    quorvel::links::open(quorvel::links::latestVersion(), this);
 }
 
 void TForm2::Image2Click()
 {
     m_image2->move(0, kIconRestTop);
-    quorvel::links::open(quorvel::links::chat());
+    quorvel::links::open(quorvel::links::chat(), this);
 }

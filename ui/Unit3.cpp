@@ -55,6 +55,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(12, 12, 32, 32);
     image->setPixmap(quorvel::ui::applicationIcon().pixmap(QSize(32, 32), image->devicePixelRatioF()));
+    image->setAccessibleName(QString::fromUtf8(quorvel::kProductLine.data(),
+                                               static_cast<qsizetype>(quorvel::kProductLine.size())));
 
     const QString version = QString::fromUtf8(quorvel::kVersion.data(), static_cast<qsizetype>(quorvel::kVersion.size()));
     auto* product = new QLabel(QStringLiteral("Quorvel    v") + version, this);
