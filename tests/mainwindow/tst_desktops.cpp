@@ -152,9 +152,11 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void tabsShowWholeCaptions();
     void readable_data();
     void readable();
+    // Last: its second row changes the application's style.
+    void tabsShowWholeCaptions_data();
+    void tabsShowWholeCaptions();
 
 private:
     template <typename T>
@@ -228,19 +230,34 @@ void TestDesktops::cleanup()
     Form3->hide();
 }
 
+void TestDesktops::tabsShowWholeCaptions_data()
+{
+    QTest::addColumn<QString>("style");  // set while the program runs; empty: the one it started with
+    QTest::addRow("the style the program started with") << QString();
+    QTest::addRow("Windows, set while the program runs") << QStringLiteral("Windows");
+}
+
 // At the window's default size each tab holds its whole caption: the text
 // rectangle the style itself gives the tab is as wide as the caption in the
 // tab bar's font, nothing is elided, and no tab runs past the bar, which
 // stays within the notebook. The font is no smaller than that needs.
 void TestDesktops::tabsShowWholeCaptions()
 {
+    QFETCH(QString, style);
     auto* notebook = child<QTabWidget>("Page");
+    if (!style.isEmpty()) {
+        // Unfitted, as before the first fitting: the new style's margins must
+        // bring the fitting back.
+        notebook->tabBar()->setFont(quorvel::ui::fonts::page());
+        QApplication::setStyle(style);
+        QCOMPARE(QApplication::style()->name(), style.toLower());
+    }
     QCOMPARE(m_window->size(), QSize(quorvel::ui::kMinimumWindowWidth, quorvel::ui::kMinimumWindowHeight));
     const int width = quorvel::ui::ComputeMainLayout(quorvel::ui::kMinimumWindowWidth).notebookWidth;
     QCOMPARE(notebook->geometry(), QRect(0, 0, width, m_window->height()));
     QTabBar* bar = notebook->tabBar();
     QVERIFY(notebook->rect().contains(bar->geometry()));
-    qInfo("tab font %d px", bar->font().pixelSize());
+    qInfo("tab font %d px under %s", bar->font().pixelSize(), qPrintable(bar->style()->name()));
 
     const QFontMetrics metrics(bar->font());
     for (int i = 0; i < bar->count(); ++i) {
