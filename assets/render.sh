@@ -24,7 +24,6 @@ for size in 24 32 48 64 128 256; do
     render quorvel.svg "$size" "$size" "icons/quorvel-$size.png"
 done
 
-render timebase.svg 210 430 timebase.png
 render_1x_2x banner1.svg 95 37 banner1.png
 render_1x_2x banner2.svg 95 37 banner2.png
 render_1x_2x chat.svg 32 32 chat.png

@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -39,36 +39,65 @@
 #include "ui/pages/page_controls.h"
 #include "ui/pages/timebase_page.h"
 #include "ui/pages/timer_page.h"
+#include "ui/widgets/pictures.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
 using quorvel::ui::Make;
+using quorvel::ui::MakeButton;
 using quorvel::ui::MessageBox;
 using quorvel::ui::ToQString;
 
-template <typename Button>
-Button* button(QWidget* parent, std::string_view name, const QString& text, QRect geometry)
+QCheckBox* checkBox(QWidget* parent, std::string_view name, const QString& text, QRect geometry)
 {
-    auto* b = Make<Button>(parent, name, text);
-    b->setGeometry(geometry);
-    return b;
+    auto* box = Make<QCheckBox>(parent, name, text);
+    box->setGeometry(geometry);
+    return box;
+}
+
+// Keys that press `button` from whichever control of its window has the
+// focus (while the button itself is shown and enabled), named in its
+// tooltip after its caption: "生成程序 (F5, Ctrl+Return)". The names are
+// Qt's portable ones, which its translations leave alone.
+void pressOnKeys(QPushButton* button, std::initializer_list<QKeySequence> keys,
+                 Qt::ShortcutContext context = Qt::WindowShortcut)
+{
+    QStringList names;
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, button);
+        shortcut->setContext(context);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        names << key.toString(QKeySequence::PortableText);
+    }
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text().trimmed(), names.join(QStringLiteral(", "))));
 }
 
 constexpr int kToolbarHeight = 97;
 
-// Tabs with less padding beside their captions, so that the five tabs fit
-// side by side in the narrowest notebook (258 pixels) without scroll arrows.
-class CompactTabStyle final : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 10;
-        return QProxyStyle::pixelMetric(metric, option, widget);
+// The smallest tab font the captions are shrunk to; should a style's margins
+// want still less, its scroll arrows take over.
+constexpr int kSmallestTabFontPixels = 8;
+
+// The tab captions in the page font or, where the style's own margins beside
+// them leave the five tabs too wide for the narrowest notebook, in the largest
+// smaller size at which they fit (9 pixels under Fusion): every caption
+// whole and no scroll arrows, whatever margins the style draws. Narrower
+// margins of the program's own would be undone by a style that wraps
+// another, as qt6ct's does, and cut the captions.
+void fitTabFont(QTabBar& bar)
+{
+    const int width = quorvel::ui::ComputeMainLayout(quorvel::ui::kMinimumWindowWidth).notebookWidth;
+    bar.ensurePolished();  // a style may set its own font when it polishes the bar
+    QFont font = quorvel::ui::fonts::page();
+    for (int pixels = font.pixelSize(); pixels >= kSmallestTabFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        bar.setFont(font);  // the bar measures its tabs again at once
+        if (bar.sizeHint().width() <= width)
+            return;
     }
-};
+}
 
 // Shows a modeless window, or brings it back to the front, minimized or not.
 void bringBack(QWidget* window)
@@ -92,9 +121,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     Page = Make<QTabWidget>(this, "Page");
     Page->setFont(quorvel::ui::fonts::page());
-    auto* tabStyle = new CompactTabStyle;
-    tabStyle->setParent(Page->tabBar());
-    Page->tabBar()->setStyle(tabStyle);
+    Page->setAccessibleName(QStringLiteral("设置页"));
     Page->setGeometry(0, 0, 281, height());
     // Made on the notebook, so that their labels take their sizes in its font.
     m_clockPage = new quorvel::ui::ClockPage(Page);
@@ -106,6 +133,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     for (const quorvel::Page& page : quorvel::kPages)
         Page->addTab(pages[static_cast<std::size_t>(page.id)], ToQString(page.caption));
     Page->setCurrentIndex(0);
+    fitTabFont(*Page->tabBar());
+    // A style changed while the program runs (qt6ct applies its settings at
+    // once) brings its own margins.
+    Page->tabBar()->installEventFilter(this);
 
     Bevel1 = Make<QFrame>(this, "Bevel1");
     Bevel1->setFrameShape(QFrame::NoFrame);
@@ -113,6 +144,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     buildToolbar();
 
     connectHandlers();
+    bindKeys();
     move(200, 160);
     FormResize();
 }
@@ -123,29 +155,36 @@ void TForm1::buildToolbar()
     Panel3->setMouseTracking(true);
     Panel3->installEventFilter(this);
 
-    ButtonHeader = button<QPushButton>(Panel3, "ButtonHeader", QStringLiteral(" 显示头文件 "), {14, 8, 67, 25});
-    Button1 = button<QPushButton>(Panel3, "Button1", QStringLiteral("生成程序"), {14, 40, 67, 25});
-    Button6 = button<QPushButton>(Panel3, "Button6", QStringLiteral("使用说明"), {94, 8, 67, 25});
-    Button4 = button<QPushButton>(Panel3, "Button4", QStringLiteral("退出"), {94, 40, 67, 25});
-    Button2 = button<QPushButton>(Panel3, "Button2", QStringLiteral("版本历史"), {176, 8, 65, 25});
-    EN_zhushi = button<QCheckBox>(Panel3, "EN_zhushi", QStringLiteral("显示注释"), {16, 72, 81, 17});
+    ButtonHeader = MakeButton(Panel3, "ButtonHeader", QStringLiteral(" 显示头文件 "), {14, 8, 67, 25});
+    Button1 = MakeButton(Panel3, "Button1", QStringLiteral("生成程序"), {14, 40, 67, 25});
+    Button6 = MakeButton(Panel3, "Button6", QStringLiteral("使用说明"), {94, 8, 67, 25});
+    Button4 = MakeButton(Panel3, "Button4", QStringLiteral("退出"), {94, 40, 67, 25});
+    Button2 = MakeButton(Panel3, "Button2", QStringLiteral("版本历史"), {176, 8, 65, 25});
+    EN_zhushi = checkBox(Panel3, "EN_zhushi", QStringLiteral("显示注释"), {16, 72, 81, 17});
     EN_zhushi->setChecked(true);
-    ReadOnly = button<QCheckBox>(Panel3, "ReadOnly", QStringLiteral("文本只读"), {104, 72, 81, 17});
+    ReadOnly = checkBox(Panel3, "ReadOnly", QStringLiteral("文本只读"), {104, 72, 81, 17});
     ReadOnly->setChecked(true);
 
-    const auto banner = [this](std::string_view name, const QString& picture, int top) {
+    // The pictures hold no text a screen reader could read: their names say
+    // what they show, their descriptions where they lead.
+    const auto banner = [this](std::string_view name, const QString& picture, int top, const QString& shows) {
         auto* image = Make<QLabel>(Panel3, name);
-        image->setPixmap(QPixmap(picture));  // a missing picture leaves the place empty
+        // A missing picture leaves the place empty.
+        image->setPixmap(quorvel::ui::picture(picture, image->devicePixelRatioF()));
         image->setGeometry(256, top, 95, 37);
         image->setCursor(Qt::PointingHandCursor);
         image->setMouseTracking(true);
         image->installEventFilter(this);
+        image->setAccessibleName(shows);
         return image;
     };
-    BannerImage1 = banner("BannerImage1", QStringLiteral(":/pictures/banner1.png"), 8);
-    BannerImage2 = banner("BannerImage2", QStringLiteral(":/pictures/banner2.png"), 48);
+    BannerImage1 = banner("BannerImage1", QStringLiteral(":/pictures/banner1.png"), 8, QStringLiteral("Quorvel 论坛"));
+    BannerImage2 = banner("BannerImage2", QStringLiteral(":/pictures/banner2.png"), 48, QStringLiteral("讨论区"));
+    for (QLabel* image : {BannerImage1, BannerImage2})
+        image->setAccessibleDescription(bannerLink(image).toString());
 
     Memo1 = Make<QPlainTextEdit>(Panel2, "Memo1");
+    Memo1->setAccessibleName(QStringLiteral("代码"));
     Memo1->setFont(quorvel::ui::fonts::code());
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -179,6 +218,27 @@ void TForm1::connectHandlers()
     connect(ReadOnly, &QCheckBox::toggled, this, quorvel::ui::guarded(this, &TForm1::ReadOnlyClick));
     connect(m_clockPage, &quorvel::ui::ClockPage::pllPicked, this, quorvel::ui::guarded(this, &TForm1::PLLEditClick));
     connect(m_timerPage, &quorvel::ui::TimerPage::pllPicked, this, quorvel::ui::guarded(this, &TForm1::PLLEdit2Click));
+}
+
+void TForm1::bindKeys()
+{
+    pressOnKeys(Button1, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    pressOnKeys(Button6, {QKeySequence(Qt::Key_F1)});
+    // Also from the dialogs and the header viewer, as in most programs.
+    pressOnKeys(Button4, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, Qt::ApplicationShortcut);
+
+    // The notebook turns its pages on Ctrl+Tab by itself only while the key
+    // reaches it, and a focused list takes the key as typed text; so the
+    // window turns them, from every control.
+    const auto turnPages = [this](std::initializer_list<QKeySequence> keys, int step) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, quorvel::ui::guarded([this, step] {
+            Page->setCurrentIndex((Page->currentIndex() + step + Page->count()) % Page->count());
+        }));
+    };
+    turnPages({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    turnPages({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
 }
 
 // ---- generation ----------------------------------------------------------------
@@ -283,6 +343,11 @@ void TForm1::BannerMouseMove(QObject* over)
     }
 }
 
+QUrl TForm1::bannerLink(const QObject* banner) const
+{
+    return banner == BannerImage1 ? quorvel::links::forum1() : quorvel::links::forum2();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
@@ -293,6 +358,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 bool TForm1::filterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::StyleChange:
+        if (watched == Page->tabBar())
+            fitTabFont(*Page->tabBar());
+        break;
     case QEvent::MouseMove:
         if (watched == BannerImage1 || watched == BannerImage2) {
             BannerMouseMove(watched);
@@ -305,7 +374,7 @@ bool TForm1::filterEvent(QObject* watched, QEvent* event)
         const auto& mouse = *static_cast<QMouseEvent*>(event);
         auto* banner = watched == BannerImage1 ? BannerImage1 : watched == BannerImage2 ? BannerImage2 : nullptr;
         if (banner && mouse.button() == Qt::LeftButton && banner->rect().contains(mouse.position().toPoint()))
-            quorvel::links::open(banner == BannerImage1 ? quorvel::links::forum1() : quorvel::links::forum2());
+            quorvel::links::open(bannerLink(banner), this);
         break;
     }
     default:

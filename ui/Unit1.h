@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include <QUrl>
 #include <QWidget>
 
 #include "generator/errors.h"
@@ -74,6 +75,11 @@ protected:
 private:
     void buildToolbar();
     void connectHandlers();
+    // The keyboard: F5 and Ctrl+Return generate, F1 shows the usage notes,
+    // Ctrl+Q quits; Ctrl+Tab, Ctrl+PgDown and their reverses turn the pages.
+    void bindKeys();
+    // The forum link of BannerImage1 or BannerImage2.
+    QUrl bannerLink(const QObject* banner) const;
 
     void FormResize();
     void FormClose();

@@ -6,11 +6,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QStringList>
 
 #include "ui/guard.h"
 #include "ui/links.h"
+#include "ui/widgets/pictures.h"
 
 TForm2* Form2 = nullptr;
 
@@ -36,10 +36,10 @@ QFrame* makeIconPanel(QWidget* parent, const QString& panelName, const QRect& pl
     icon->setObjectName(imageName);
     icon->setGeometry(0, kIconRestTop, kIconSize, kIconSize);
     // A missing picture leaves an empty, still clickable square.
-    icon->setPixmap(QPixmap(iconPath));
-    icon->setScaledContents(true);
+    icon->setPixmap(quorvel::ui::picture(iconPath, icon->devicePixelRatioF()));
     icon->setCursor(Qt::PointingHandCursor);
     icon->setMouseTracking(true);
+    icon->setAccessibleName(caption);  // a picture: a screen reader has nothing else to read
 
     auto* text = new QLabel(caption, panel);
     text->setObjectName(captionName);
@@ -172,11 +172,11 @@ void TForm2::PanelMouseMove()
 void TForm2::Image1Click()
 {
     m_image1->move(0, kIconRestTop);
-    quorvel::links::open(quorvel::links::latestVersion());
+    quorvel::links::open(quorvel::links::latestVersion(), this);
 }
 
 void TForm2::Image2Click()
 {
     m_image2->move(0, kIconRestTop);
-    quorvel::links::open(quorvel::links::chat());
+    quorvel::links::open(quorvel::links::chat(), this);
 }

@@ -3,11 +3,11 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
 
 #include "generator/version.h"
+#include "ui/application.h"
 #include "ui/guard.h"
 
 TForm3* Form3 = nullptr;
@@ -54,8 +54,9 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(12, 12, 32, 32);
-    image->setScaledContents(true);
-    image->setPixmap(QPixmap(QStringLiteral(":/icons/quorvel-32.png")));
+    image->setPixmap(quorvel::ui::applicationIcon().pixmap(QSize(32, 32), image->devicePixelRatioF()));
+    image->setAccessibleName(QString::fromUtf8(quorvel::kProductLine.data(),
+                                               static_cast<qsizetype>(quorvel::kProductLine.size())));
 
     const QString version = QString::fromUtf8(quorvel::kVersion.data(), static_cast<qsizetype>(quorvel::kVersion.size()));
     auto* product = new QLabel(QStringLiteral("Quorvel    v") + version, this);

@@ -1,9 +1,11 @@
 #include "ui/application.h"
 
-
+#include <QColor>
+#include <QEvent>
 #include <QFile>
 #include <QPixmap>
 #include <QLibraryInfo>
+#include <QPalette>
 #include <QTranslator>
 
 #include "ui/guard.h"
@@ -13,9 +15,53 @@ namespace quorvel::ui {
 
 namespace {
 int caughtByNotify = 0;
+
+// How far a mark's fill moves from the window colour towards the text colour.
+constexpr float kMarkFillShare = 0.2F;
+
+QColor mixed(const QColor& from, const QColor& to, float share)
+{
+    const auto mix = [share](float a, float b) { return a + (b - a) * share; };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()));
+}
+
+// Styles fill the mark of a radio button or a check box with the text-field
+// colour (Base) and outline it in a darkened window colour. In a palette whose
+// text fields are darker than the window (Adwaita's dark variant through the
+// gtk3 platform theme, the usual dark Fusion palettes) fill and outline meet:
+// an unchecked mark is a black disc without an edge. There the marks are
+// filled with a shade a fifth of the way from the window colour to the text
+// colour instead: light enough for the outline to show, dark enough for the
+// check to. Text fields keep their own colour.
+void keepMarksVisible()
+{
+    for (const char* buttonClass : {"QCheckBox", "QRadioButton"}) {
+        QPalette palette = QApplication::palette(buttonClass);
+        if (palette.color(QPalette::Active, QPalette::Base).lightnessF() >=
+            palette.color(QPalette::Active, QPalette::Window).lightnessF())
+            continue;  // so also once filled here, when setPalette() below sends the event again
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base,
+                             mixed(palette.color(group, QPalette::Window), palette.color(group, QPalette::WindowText),
+                                   kMarkFillShare));
+        }
+        QApplication::setPalette(palette, buttonClass);
+    }
+}
+
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepMarksVisible(); }
+
+bool Application::event(QEvent* event)
+{
+    // Sent for every new palette: a theme's, the program's or a style's. A
+    // new application palette drops the class palettes made from the old one.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        runGuarded(keepMarksVisible);
+    return QApplication::event(event);
+}
 
 int Application::errorsCaughtByNotify() { return caughtByNotify; }
 

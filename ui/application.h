@@ -1,5 +1,6 @@
 // The application object of the program and its tests: one place where an
-// error escaping an event handler is caught and shown.
+// error escaping an event handler is caught and shown, and where dark
+// palettes are made readable.
 #pragma once
 
 #include <QApplication>
@@ -11,6 +12,10 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int& argc, char** argv);
+
+    // Keeps the marks of radio buttons and check boxes visible in every
+    // palette the program gets (see keepMarksVisible in application.cpp).
+    bool event(QEvent* event) override;
 
     // Shows an exception that escaped an event handler in a critical message
     // box titled with the application's title; the event loop then goes on.

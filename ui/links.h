@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+class QWidget;
+
 namespace quorvel::links {
 
 QUrl forum1();          // BannerImage1
@@ -17,9 +19,12 @@ QString contactNumber();  // usage dialog, line 10
 QString webLog();         // usage dialog, line 11
 
 // Hands `url` to the desktop (QDesktopServices::openUrl) or, in tests, to the
-// opener set here.
-void open(const QUrl& url);
-using Opener = std::function<void(const QUrl&)>;
+// opener set here. Where nothing takes it (no browser, no handler for its
+// scheme), a message over `parent` shows the link as text that can be
+// selected and copied.
+void open(const QUrl& url, QWidget* parent);
+// True when the link was handed on.
+using Opener = std::function<bool(const QUrl&)>;
 void setOpener(Opener opener);
 
 }  // namespace quorvel::links

@@ -27,8 +27,11 @@ std::unique_ptr<QMessageBox> MessageBox::build(const MessageRequest& request)
     auto box = std::make_unique<QMessageBox>(request.icon, request.title, QString(), QMessageBox::Ok, request.parent);
     box->setTextFormat(Qt::PlainText);
     box->setText(request.text);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         label->setOpenExternalLinks(false);
+        if (request.selectable)
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     return box;
 }
 

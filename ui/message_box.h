@@ -17,6 +17,8 @@ struct MessageRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
+    // The text can be selected and copied (a link that could not be opened).
+    bool selectable = false;
 };
 
 class MessageBox {

@@ -11,6 +11,7 @@
 
 #include "ui/Unit2.h"
 #include "ui/links.h"
+#include "ui/message_box.h"
 
 namespace links = quorvel::links;
 
@@ -32,6 +33,8 @@ private slots:
     void hover();
     void iconClickOpensLink_data();
     void iconClickOpensLink();
+    void linkThatCannotOpenIsShown_data();
+    void linkThatCannotOpenIsShown();
     void pressDraggedOffIconOpensNothing();
     void escapeCloses();
 
@@ -46,12 +49,20 @@ private:
 
     std::unique_ptr<TForm2> m_form;
     std::vector<QUrl> m_opened;
+    bool m_linksOpen = true;  // what the desktop answers when a link is handed to it
+    std::vector<quorvel::ui::MessageRequest> m_boxes;
 };
 
 void UsageDialogTest::init()
 {
     m_opened.clear();
-    links::setOpener([this](const QUrl& url) { m_opened.push_back(url); });
+    m_linksOpen = true;
+    m_boxes.clear();
+    links::setOpener([this](const QUrl& url) {
+        m_opened.push_back(url);
+        return m_linksOpen;
+    });
+    quorvel::ui::MessageBox::setInterceptor([this](const quorvel::ui::MessageRequest& r) { m_boxes.push_back(r); });
     m_form = std::make_unique<TForm2>();
 }
 
@@ -59,6 +70,7 @@ void UsageDialogTest::cleanup()
 {
     m_form.reset();
     links::setOpener(nullptr);
+    quorvel::ui::MessageBox::setInterceptor(nullptr);
 }
 
 QPoint UsageDialogTest::centreOf(const char* name) const
@@ -164,7 +176,11 @@ void UsageDialogTest::iconPanels()
     QVERIFY(icon);
     QCOMPARE(icon->geometry(), QRect(0, 1, 32, 32));
     QCOMPARE(icon->cursor().shape(), Qt::PointingHandCursor);
+    // Drawn for this screen's device pixel ratio (ctest runs this case under
+    // QT_SCALE_FACTOR 1.5 and 2 too), not a 1x bitmap enlarged.
     QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(icon->pixmap().devicePixelRatio(), icon->devicePixelRatioF());
+    QCOMPARE(icon->pixmap().deviceIndependentSize().toSize(), icon->size());
 
     QLabel* text = nullptr;
     for (auto* label : frame->findChildren<QLabel*>())
@@ -266,6 +282,32 @@ void UsageDialogTest::iconClickOpensLink()
     QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, centre);
     QCOMPARE(m_opened, std::vector<QUrl>{link});
     QCOMPARE(this->image(qPrintable(image))->y(), 1);
+    QVERIFY(m_boxes.empty());  // opened: nothing to say
+}
+
+void UsageDialogTest::linkThatCannotOpenIsShown_data() { iconClickOpensLink_data(); }
+
+// No browser, no chat client: the link comes up over the dialog in a message
+// whose plain text can be selected and copied.
+void UsageDialogTest::linkThatCannotOpenIsShown()
+{
+    QFETCH(QString, image);
+    QFETCH(QUrl, link);
+    m_linksOpen = false;
+    QVERIFY(showForm());
+    QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, centreOf(qPrintable(image)));
+    QCOMPARE(m_opened, std::vector<QUrl>{link});
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].parent, m_form.get());
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(m_boxes[0].selectable);
+    QVERIFY2(m_boxes[0].text.contains(link.toString()), qPrintable(m_boxes[0].text));
+
+    const std::unique_ptr<QMessageBox> box = quorvel::ui::MessageBox::build(m_boxes[0]);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 void UsageDialogTest::pressDraggedOffIconOpensNothing()

@@ -45,7 +45,11 @@ void VersionDialogTest::frame()
     auto* icon = m_form->findChild<QLabel*>(QStringLiteral("Image1"));
     QVERIFY(icon);
     QCOMPARE(icon->geometry(), QRect(12, 12, 32, 32));
+    // The program's icon drawn for this screen's device pixel ratio (ctest
+    // runs this case under QT_SCALE_FACTOR 1.5 and 2 too).
     QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(icon->pixmap().devicePixelRatio(), icon->devicePixelRatioF());
+    QCOMPARE(icon->pixmap().deviceIndependentSize().toSize(), icon->size());
 
     auto* ok = m_form->findChild<QPushButton*>(QStringLiteral("Button1"));
     QVERIFY(ok);

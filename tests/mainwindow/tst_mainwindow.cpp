@@ -25,10 +25,14 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAccessible>
+#include <QKeyCombination>
+#include <QSignalSpy>
 
 #include "generator/code_area.h"
 #include "generator/errors.h"
 #include "generator/format.h"
+#include "generator/generators.h"
 #include "generator/settings.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -45,6 +49,8 @@
 #include "ui/pages/interrupt_page.h"
 #include "ui/pages/timebase_page.h"
 #include "ui/pages/timer_page.h"
+
+#include "controls.h"
 
 using quorvel::ui::MessageRequest;
 
@@ -167,6 +173,9 @@ private slots:
     void memoNote();
     void fonts();
     void buddies();
+    void accessibleNames_data();
+    void accessibleNames();
+    void noFocusableControlIsNameless();
     void tabOrder_data();
     void tabOrder();
 
@@ -211,7 +220,15 @@ private slots:
     void resize();
     void readOnly();
     void banners();
+    void linkThatCannotOpenIsShown_data();
+    void linkThatCannotOpenIsShown();
     void toolbarOpensWindows();
+    void shortcuts_data();
+    void shortcuts();
+    void keysPressFocusedButtons_data();
+    void keysPressFocusedButtons();
+    void toolTipsNameTheKeys_data();
+    void toolTipsNameTheKeys();
     void escapingErrorIsShown();
     void handlerErrorsStopAtTheGuard_data();
     void handlerErrorsStopAtTheGuard();
@@ -224,10 +241,7 @@ private:
     template <typename T>
     T* child(const char* name) const
     {
-        T* c = m_window->findChild<T*>(QLatin1String(name));
-        if (!c)
-            qFatal("no %s", name);
-        return c;
+        return ChildOf<T>(*m_window, name);
     }
     template <typename P>
     P* page() const
@@ -240,6 +254,13 @@ private:
     QString memoText() const
     {
         return child<QPlainTextEdit>("Memo1")->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    // What a generation of `page` writes as the page shows now.
+    QString memoTextOf(int page) const
+    {
+        quorvel::StringCodeArea area;
+        quorvel::Generate(*m_window->pageSettings(page), m_window->showComments(), area);
+        return QString::fromStdString(area.Text());
     }
     void pick(const char* list, int index)
     {
@@ -263,6 +284,7 @@ private:
     std::vector<MessageRequest> m_boxes;
     QString m_throwFromNextBox;  // set: the next box throws this instead of being shown
     std::vector<QUrl> m_opened;
+    bool m_linksOpen = true;  // what the desktop answers when a link is handed to it
 };
 
 void TestMainWindow::initTestCase()
@@ -274,7 +296,10 @@ void TestMainWindow::initTestCase()
             throw std::runtime_error(std::exchange(m_throwFromNextBox, QString()).toStdString());
         m_boxes.push_back(r);
     });
-    quorvel::links::setOpener([this](const QUrl& url) { m_opened.push_back(url); });
+    quorvel::links::setOpener([this](const QUrl& url) {
+        m_opened.push_back(url);
+        return m_linksOpen;
+    });
     Form2 = new TForm2;
     Form3 = new TForm3;
     Form5 = new TForm5;
@@ -284,6 +309,7 @@ void TestMainWindow::init()
 {
     m_boxes.clear();
     m_opened.clear();
+    m_linksOpen = true;
     m_window = std::make_unique<TForm1>();
     Form1 = m_window.get();
 }
@@ -597,6 +623,86 @@ void TestMainWindow::buddies()
         QVERIFY2(buddy, label);
         QCOMPARE(buddy->objectName(), QString::fromLatin1(field));
     }
+}
+
+// The controls without a caption or a label of their own, and some that have
+// a label, as a screen reader names them.
+void TestMainWindow::accessibleNames_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char* window, const char* control, const char* name) {
+        QTest::addRow("%s %s", window, control) << window << control << QString::fromUtf8(name);
+    };
+    row("Form1", "Edit2", "初值");
+    row("Form1", "Edit3", "实际频率");  // its label
+    row("Form1", "Edit4", "PWM值");     // its label
+    row("Form1", "RadioButton7", "TMB2 1024Hz");
+    row("Form1", "RadioButton10", "TMB2 128Hz");
+    row("Form1", "RadioButton11", "TMB1 64Hz");
+    row("Form1", "RadioButton14", "TMB1 8Hz");
+    row("Form1", "Page", "设置页");
+    row("Form1", "Memo1", "代码");
+    row("Form1", "Memo2", "注意");
+    row("Form1", "BannerImage1", "Quorvel 论坛");
+    row("Form1", "BannerImage2", "讨论区");
+    row("Form2", "Image1", "获取最新版本");
+    row("Form2", "Image2", "Q我");
+    row("Form3", "Image1", "Quorvel v1.7");
+}
+
+void TestMainWindow::accessibleNames()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QWidget* const windows[] = {m_window.get(), Form2, Form3};
+    QWidget* const owner = *std::find_if(std::begin(windows), std::end(windows),
+                                         [&](QWidget* w) { return w->objectName() == window; });
+    auto* widget = owner->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// Walked as a screen reader walks it, the accessibility tree of the main
+// window (notebook pages, toolbar, code area) and of the two dialogs holds
+// no control that takes the focus without a name. A list's name is its item
+// on Linux; it must have a label as well.
+void TestMainWindow::noFocusableControlIsNameless()
+{
+    QStringList nameless;
+    int focusable = 0;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (!child)
+                continue;
+            const QObject* object = child->object();
+            const QString id = object && !object->objectName().isEmpty()
+                                   ? object->objectName()
+                                   : QStringLiteral("%1 in %2").arg(QString::fromLatin1(
+                                         object ? object->metaObject()->className() : "?"), node->object()->objectName());
+            if (child->state().focusable) {
+                ++focusable;
+                if (child->text(QAccessible::Name).trimmed().isEmpty())
+                    nameless << id;
+                const bool labelled = !child->relations(QAccessible::Label).isEmpty();
+                if (child->role() == QAccessible::ComboBox && !labelled)
+                    nameless << id + QStringLiteral(" (no label)");
+            }
+            // A list's popup belongs to the list, which a screen reader names.
+            if (child->role() != QAccessible::ComboBox)
+                walk(child);
+        }
+    };
+    for (QWidget* window : {static_cast<QWidget*>(m_window.get()), static_cast<QWidget*>(Form2),
+                            static_cast<QWidget*>(Form3)})
+        walk(QAccessible::queryAccessibleInterface(window));
+    QVERIFY2(focusable > 60, qPrintable(QString::number(focusable)));  // the walk reached the pages
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
 }
 
 void TestMainWindow::tabOrder_data()
@@ -1340,7 +1446,13 @@ void TestMainWindow::banners()
     auto* banner2 = child<QLabel>("BannerImage2");
     QCOMPARE(banner1->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(banner2->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!banner1->pixmap().isNull());
+    // Drawn for this screen's device pixel ratio (ctest runs this case under
+    // QT_SCALE_FACTOR 1.5 and 2 too), not a 1x bitmap enlarged.
+    for (QLabel* banner : {banner1, banner2}) {
+        QVERIFY(!banner->pixmap().isNull());
+        QCOMPARE(banner->pixmap().devicePixelRatio(), banner->devicePixelRatioF());
+        QCOMPARE(banner->pixmap().deviceIndependentSize().toSize(), banner->size());
+    }
     const auto moveOver = [](QWidget* w) {
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
@@ -1359,6 +1471,46 @@ void TestMainWindow::banners()
     QTest::mouseClick(banner1, Qt::LeftButton);
     QTest::mouseClick(banner2, Qt::LeftButton);
     QCOMPARE(m_opened, (std::vector<QUrl>{quorvel::links::forum1(), quorvel::links::forum2()}));
+    QVERIFY(m_boxes.empty());  // opened: nothing to say
+}
+
+void TestMainWindow::linkThatCannotOpenIsShown_data()
+{
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<QUrl>("link");
+    QTest::addRow("BannerImage1") << "BannerImage1" << quorvel::links::forum1();
+    QTest::addRow("BannerImage2") << "BannerImage2" << quorvel::links::forum2();
+}
+
+// No browser, no handler: the link comes up in a message as plain text that
+// can be selected, so the user can copy it.
+void TestMainWindow::linkThatCannotOpenIsShown()
+{
+    QFETCH(QString, banner);
+    QFETCH(QUrl, link);
+    m_linksOpen = false;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(child<QLabel>(qPrintable(banner)), Qt::LeftButton);
+    QCOMPARE(m_opened, std::vector<QUrl>{link});
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    const MessageRequest& request = m_boxes[0];
+    QCOMPARE(request.parent, m_window.get());
+    QCOMPARE(request.icon, QMessageBox::Warning);
+    QCOMPARE(request.title, QStringLiteral("Quorvel"));
+    QVERIFY2(request.text.contains(link.toString()), qPrintable(request.text));
+
+    const std::unique_ptr<QMessageBox> box = quorvel::ui::MessageBox::build(request);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(!label->openExternalLinks());
+    // Selected from end to end, the link is what a copy takes.
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    label->setSelection(0, static_cast<int>(label->text().size()));
+    QVERIFY(label->selectedText().contains(link.toString()));
 }
 
 void TestMainWindow::toolbarOpensWindows()
@@ -1406,6 +1558,124 @@ void TestMainWindow::toolbarOpensWindows()
     click("Button2");
     QVERIFY(modal);
     QVERIFY(!Form3->isVisible());
+}
+
+// Each row gives the focus to a control of the shown, active window (or of
+// the usage dialog) and presses a key there, as the user would.
+void TestMainWindow::shortcuts_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QStringList>("setup");  // the last page shown is on top
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("effect");
+    const auto row = [](const char* name, const char* focus, const QStringList& setup, QKeyCombination key,
+                        const char* effect) { QTest::addRow("%s", name) << focus << setup << key << effect; };
+    const QStringList timer = {"page:2", "pick:TimerEdit:4096Hz"};
+    row("F5 in a list generates", "PLLEdit", {"page:0"}, Qt::Key_F5, "generated");
+    row("F5 in the code area generates", "Memo1", {"page:0"}, Qt::Key_F5, "generated");
+    row("Ctrl+Return in the wanted frequency generates", "Edit1", timer, Qt::CTRL | Qt::Key_Return, "generated");
+    row("Ctrl+Return on a check box generates", "IntBox3", {"page:4"}, Qt::CTRL | Qt::Key_Return, "generated");
+    row("F1 shows the usage notes", "Button1", {"page:0"}, Qt::Key_F1, "usage notes");
+    row("Ctrl+Q quits", "CheckBox1", {"page:0"}, Qt::CTRL | Qt::Key_Q, "closed");
+    row("Ctrl+Q in the usage dialog quits", "Form2", {"page:0"}, Qt::CTRL | Qt::Key_Q, "closed");
+    row("Ctrl+Tab in a list turns the page", "PLLEdit", {"page:0"}, Qt::CTRL | Qt::Key_Tab, "page 1");
+    row("Ctrl+Tab on the last page", "IntBox0", {"page:4"}, Qt::CTRL | Qt::Key_Tab, "page 0");
+    row("Ctrl+Shift+Tab in a list turns back", "TimerEdit", timer, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, "page 1");
+    row("Ctrl+Shift+Tab on the first page", "FoscEdit", {"page:0"}, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab,
+        "page 4");
+    row("Ctrl+PgDown in a list", "ADCHEdit", {"page:3"}, Qt::CTRL | Qt::Key_PageDown, "page 4");
+    row("Ctrl+PgUp in the code area", "Memo1", {"page:3"}, Qt::CTRL | Qt::Key_PageUp, "page 2");
+}
+
+void TestMainWindow::shortcuts()
+{
+    QFETCH(QString, focus);
+    QFETCH(QStringList, setup);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, effect);
+    click("ReadOnly");  // the code area takes typed keys: the keys must still act
+    run(setup);
+    const int page = child<QTabWidget>("Page")->currentIndex();
+    m_window->show();
+    QWidget* target = focus == u"Form2" ? static_cast<QWidget*>(Form2) : child<QWidget>(qPrintable(focus));
+    if (target == Form2)
+        Form2->show();
+    target->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(target->window()));
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+
+    const QString code = memoText();
+    if (effect == u"generated") {
+        QVERIFY2(!code.isEmpty(), "nothing generated");
+        QCOMPARE(code, memoTextOf(page));
+    } else {
+        QVERIFY2(code.isEmpty(), qPrintable(code));
+    }
+    QCOMPARE(Form2->isVisible(), effect == u"usage notes" || (target == Form2 && effect != u"closed"));
+    QCOMPARE(m_window->isVisible(), effect != u"closed");
+    QCOMPARE(child<QTabWidget>("Page")->currentIndex(), effect.startsWith(u"page ") ? effect.mid(5).toInt() : page);
+    Form2->hide();
+}
+
+// Return and Enter press the focused push button, as Space does.
+void TestMainWindow::keysPressFocusedButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* button : {"ButtonHeader", "Button1", "Button6", "Button4", "Button2", "Button5"}) {
+        QTest::addRow("%s Return", button) << button << int(Qt::Key_Return);
+        QTest::addRow("%s Enter", button) << button << int(Qt::Key_Enter);
+    }
+    QTest::addRow("Button1 Space") << "Button1" << int(Qt::Key_Space);
+}
+
+void TestMainWindow::keysPressFocusedButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    run({"page:2", "pick:TimerEdit:4096Hz"});  // Button5 takes input
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* pressed = child<QPushButton>(qPrintable(button));
+    pressed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    QSignalSpy clicks(pressed, &QAbstractButton::clicked);
+    // 版本历史 shows its dialog modally: close it once it is up.
+    QTimer::singleShot(0, this, [] {
+        if (QApplication::activeModalWidget() == Form3)
+            Form3->reject();
+    });
+    QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clicks.count(), 1);
+    Form2->hide();
+    Form5->hide();
+}
+
+void TestMainWindow::toolTipsNameTheKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addRow("Button1") << "Button1" << "生成程序" << "生成程序 (F5, Ctrl+Return)";
+    QTest::addRow("Button6") << "Button6" << "使用说明" << "使用说明 (F1)";
+    QTest::addRow("Button4") << "Button4" << "退出" << "退出 (Ctrl+Q)";
+    QTest::addRow("ButtonHeader, no key") << "ButtonHeader" << " 显示头文件 " << "";
+    QTest::addRow("Button2, no key") << "Button2" << "版本历史" << "";
+}
+
+// The captions stay as they are, without mnemonics; the tooltips name the keys.
+void TestMainWindow::toolTipsNameTheKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, toolTip);
+    auto* b = child<QPushButton>(qPrintable(button));
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->toolTip(), toolTip);
 }
 
 void TestMainWindow::qtTextsAreChinese()

@@ -37,6 +37,7 @@ ClockPage::ClockPage(QWidget* parent) : QWidget(parent)
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::ClickFocus);  // a note, not a stop of the tab order
+    Memo2->setAccessibleName(QStringLiteral("注意"));
     // The note stands on the page's own background: the tab page is painted
     // in a lighter shade than the window, so no fixed colour would match.
     QPalette notePalette = Memo2->palette();

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace quorvel::ui {
@@ -50,6 +51,14 @@ QLineEdit* MakeEdit(QWidget* parent, std::string_view name, QRect geometry)
     return edit;
 }
 
+QPushButton* MakeButton(QWidget* parent, std::string_view name, const QString& text, QRect geometry)
+{
+    auto* button = Make<QPushButton>(parent, name, text);
+    button->setAutoDefault(true);
+    button->setGeometry(geometry);
+    return button;
+}
+
 LabelledList MakeList(QWidget* parent, const Setting& setting, QPoint labelAt, QRect geometry, int labelWidth)
 {
     QLabel* label = MakeLabel(parent, setting.labelName, ToQString(setting.caption), labelAt, labelWidth);
@@ -83,7 +92,7 @@ QRadioButton* MakeRadioButton(QWidget* group, const Setting& setting, int choice
     const Choice& c = ChoiceAt(setting, choice);
     auto* button = Make<QRadioButton>(group, c.objectName, captioned ? ToQString(c.caption) : QString());
     if (!captioned)
-        button->setAccessibleName(ToQString(c.caption));
+        button->setAccessibleName(ToQString(setting.caption) + QLatin1Char(' ') + ToQString(c.caption));
     button->setGeometry(geometry);
     button->setChecked(choice == setting.defaultChoice);
     return button;

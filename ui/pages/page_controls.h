@@ -20,6 +20,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace quorvel::ui {
@@ -44,6 +45,9 @@ W* Make(QWidget* parent, std::string_view name, Args&&... args)
 // A label sized to its text; `width` > 0 sets its width instead.
 QLabel* MakeLabel(QWidget* parent, std::string_view name, const QString& text, QPoint at, int width = 0);
 QLineEdit* MakeEdit(QWidget* parent, std::string_view name, QRect geometry);
+// A push button that Return and Enter press while it has the focus, as Space
+// does (Qt does that by itself only in dialogs).
+QPushButton* MakeButton(QWidget* parent, std::string_view name, const QString& text, QRect geometry);
 
 // A list setting: its label (the setting's caption) at `labelAt`, and the list,
 // which refuses typing: the user can only pick one of its items.
@@ -55,7 +59,9 @@ LabelledList MakeList(QWidget* parent, const Setting& setting, QPoint labelAt, Q
 QCheckBox* MakeCheckBox(QWidget* parent, const Setting& setting, QRect geometry);
 // The group of a radio-group setting, titled with its caption or untitled.
 QGroupBox* MakeGroup(QWidget* parent, const Setting& setting, QRect geometry, bool titled = true);
-// The radio button of `choice`, named by the choice, captioned by it or not.
+// The radio button of `choice`, named by the choice, captioned by it or not;
+// one without a caption is announced to screen readers as the setting's
+// caption and the choice's ("TMB2 1024Hz").
 QRadioButton* MakeRadioButton(QWidget* group, const Setting& setting, int choice, QRect geometry,
                               bool captioned = true);
 

@@ -1,11 +1,13 @@
 #include "ui/pages/timebase_page.h"
 
+#include <array>
+#include <cstddef>
+
 #include <QGroupBox>
-#include <QLabel>
-#include <QPixmap>
 #include <QRadioButton>
 
 #include "ui/pages/page_controls.h"
+#include "ui/widgets/timebase_picture.h"
 
 namespace quorvel::ui {
 
@@ -13,27 +15,27 @@ TimebasePage::TimebasePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Timebase)].objectName));
 
-    auto* picture = Make<QLabel>(this, "Image1");
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/timebase.png")));
-    picture->setGeometry(24, 8, 210, 430);
+    auto* picture = new TimebasePicture(this);
+    picture->move(24, 8);
 
-    // Two caption-less groups, each a narrow column of radio marks standing
+    // Two caption-less groups, each a narrow column of radio marks centred
     // on the arrows of the selector frequencies in the picture, the highest
     // frequency (the last choice) on top.
     struct Column {
         const Setting& setting;
         int top;
-        int buttonTops[4];  // top to bottom
+        const std::array<int, 4>& rows;  // the arrows' rows in the picture, top to bottom
     };
     const Column columns[] = {
-        {timebase::kTmb2, 24, {12, 49, 86, 125}},
-        {timebase::kTmb1, 184, {15, 52, 88, 127}},
+        {timebase::kTmb2, 24, TimebasePicture::kTmb2Rows},
+        {timebase::kTmb1, 184, TimebasePicture::kTmb1Rows},
     };
     for (const Column& column : columns) {
         QGroupBox* group = MakeGroup(this, column.setting, {122, column.top, 17, 153}, false);
-        for (int i = 0; i < 4; ++i) {
-            const int choice = column.setting.ChoiceCount() - 1 - i;
-            MakeRadioButton(group, column.setting, choice, {0, column.buttonTops[i], 113, kBoxHeight}, false);
+        for (std::size_t i = 0; i < column.rows.size(); ++i) {
+            const int choice = column.setting.ChoiceCount() - 1 - static_cast<int>(i);
+            const int top = picture->y() + column.rows[i] - column.top - kBoxHeight / 2;
+            MakeRadioButton(group, column.setting, choice, {0, top, 113, kBoxHeight}, false);
         }
     }
     setSettings({});

@@ -71,10 +71,10 @@ TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
     auto* label4 = MakeLabel(this, "Label4", ToQString(timer::kWantedCaption), {4, 124}, 73);
     Edit1 = MakeEdit(this, timer::kWantedObjectName, {77, 120, kListWidth, kEditHeight});
     label4->setBuddy(Edit1);
-    Button5 = Make<QPushButton>(this, "Button5", QStringLiteral("初值计算"));
-    Button5->setGeometry(4, 150, 57, 25);
+    Button5 = MakeButton(this, "Button5", QStringLiteral("初值计算"), {4, 150, 57, 25});
     Edit2 = MakeEdit(this, "Edit2", {77, 152, 170, kEditHeight});
     Edit2->setReadOnly(true);
+    Edit2->setAccessibleName(QStringLiteral("初值"));  // no label: Button5 stands beside it
     auto* label5 = MakeLabel(this, "Label5", QStringLiteral("实际频率"), {4, 188}, 57);
     Edit3 = MakeEdit(this, "Edit3", {77, 184, kListWidth, kEditHeight});
     Edit3->setReadOnly(true);
