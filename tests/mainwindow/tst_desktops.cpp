@@ -409,6 +409,8 @@ void TestDesktops::checkHeaderViewer()
 {
     auto* viewer = Form5->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
     QVERIFY(viewer);
+    Form5->show();  // the viewer takes its text as it first shows
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
     const QImage shot = viewer->viewport()->grab().toImage();
     const std::vector<QRgb> colours = pixels(shot, QRegion(shot.rect()));
     QCOMPARE(commonest(colours), QColor(Qt::white).rgb());
