@@ -50,6 +50,18 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     setFont(font);
     setFixedSize(227, 230);
     move(467, 244);
+}
+
+bool TForm3::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish && !m_built)
+        quorvel::ui::runGuarded([this] { buildContent(); });
+    return QDialog::event(event);
+}
+
+void TForm3::buildContent()
+{
+    m_built = true;
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));

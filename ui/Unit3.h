@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QEvent;
+
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
@@ -12,8 +14,18 @@ public:
     // The four dated lines of the history frame, top to bottom.
     static QStringList historyLines();
 
+protected:
+    // Polished as it first shows (or when a test asks): the content is made then.
+    bool event(QEvent* event) override;
+
 private:
+    // The icon, the texts and "确定". Made on the first showing: the dialog
+    // is created hidden at start-up, and its serif face and picture cost
+    // only once someone opens it.
+    void buildContent();
     void Button1Click();
+
+    bool m_built = false;
 };
 
 extern TForm3* Form3;

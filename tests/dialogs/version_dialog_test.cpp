@@ -16,7 +16,11 @@ class VersionDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_form = std::make_unique<TForm3>(); }
+    void init()
+    {
+        m_form = std::make_unique<TForm3>();
+        m_form->ensurePolished();  // as showing it does: its texts and icon are made then
+    }
     void cleanup() { m_form.reset(); }
 
     void frame();

@@ -660,6 +660,7 @@ void TestMainWindow::accessibleNames()
     QWidget* const windows[] = {m_window.get(), Form2, Form3};
     QWidget* const owner = *std::find_if(std::begin(windows), std::end(windows),
                                          [&](QWidget* w) { return w->objectName() == window; });
+    owner->ensurePolished();  // the dialogs make their controls as they are polished, on the first showing
     auto* widget = owner->findChild<QWidget*>(control);
     QVERIFY(widget);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
