@@ -10,6 +10,7 @@
 
 #include "ui/guard.h"
 #include "ui/message_box.h"
+#include "ui/widgets/pictures.h"
 
 namespace quorvel::ui {
 
@@ -89,11 +90,10 @@ QIcon applicationIcon()
     // drawn at: title bars, task lists and window switchers, up to twice 32
     // pixels. The larger renderings are for the desktop's icon theme, which
     // takes them from the installed files, not from the running program.
-    // Loading with the format named keeps Qt from probing its image plugins.
     static const QIcon icon = [] {
         QIcon made;
         for (int size : {16, 24, 32, 48, 64}) {
-            const QPixmap pixmap(QStringLiteral(":/icons/quorvel-%1.png").arg(size), "PNG");
+            const QPixmap pixmap = QPixmap::fromImage(readPng(QStringLiteral(":/icons/quorvel-%1.png").arg(size)));
             if (!pixmap.isNull())
                 made.addPixmap(pixmap);
         }

@@ -16,11 +16,20 @@ QString doubleSizePath(const QString& path)
     return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QPixmap picture(const QString& path, qreal devicePixelRatio)
 {
     if (devicePixelRatio > 1.0) {
-        QImage image(doubleSizePath(path));
-        const QSize size = QImageReader(path).size();  // reads the header only
+        QImage image = readPng(doubleSizePath(path));
+        QImageReader header(path, "png");
+        header.setAutoDetectImageFormat(false);
+        const QSize size = header.size();  // reads the header only
         if (!image.isNull() && size.isValid()) {
             // Whole device pixels, rounded up: at 1.5 a 95 x 37 banner covers 143 x 56.
             const QSize device(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio));
@@ -30,7 +39,7 @@ QPixmap picture(const QString& path, qreal devicePixelRatio)
             return QPixmap::fromImage(std::move(image));
         }
     }
-    return QPixmap(path);
+    return QPixmap::fromImage(readPng(path));
 }
 
 }  // namespace quorvel::ui

@@ -4,6 +4,7 @@
 // bitmap; so the choice is made here.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -17,6 +18,11 @@ namespace quorvel::ui {
 // for pixel at its 1x size. Without an "@2x" file, and at ratios up to 1, it
 // is the 1x picture; a missing picture is a null pixmap.
 QPixmap picture(const QString& path, qreal devicePixelRatio);
+
+// The PNG file `path` decoded as PNG, Qt's own reader and nothing else: a
+// reader left to find the format loads every image plugin Qt has (the SVG one
+// and QtSvg among them) before it tries its own. A null image when missing.
+QImage readPng(const QString& path);
 
 // "dir/name@2x.ext" for "dir/name.ext".
 QString doubleSizePath(const QString& path);
