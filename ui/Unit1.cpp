@@ -91,9 +91,23 @@ void fitTabFont(QTabBar& bar)
     const int width = quorvel::ui::ComputeMainLayout(quorvel::ui::kMinimumWindowWidth).notebookWidth;
     bar.ensurePolished();  // a style may set its own font when it polishes the bar
     QFont font = quorvel::ui::fonts::page();
-    for (int pixels = font.pixelSize(); pixels >= kSmallestTabFontPixels; --pixels) {
+    bar.setFont(font);  // the bar measures its tabs again at once
+    const int full = bar.sizeHint().width();
+    if (full <= width)
+        return;
+    // The captions shrink with the font, the style's margins do not: start at
+    // the size the captions' share of the width allows, so that each size
+    // tried (and the faces loaded for it) is one that may fit.
+    int captions = 0;
+    for (int i = 0; i < bar.count(); ++i)
+        captions += bar.fontMetrics().horizontalAdvance(bar.tabText(i));
+    const int margins = full - captions;
+    int pixels = font.pixelSize() - 1;
+    if (captions > 0 && width > margins)
+        pixels = std::min(pixels, font.pixelSize() * (width - margins) / captions + 1);  // +1: widths are not quite linear
+    for (pixels = std::max(pixels, kSmallestTabFontPixels); pixels >= kSmallestTabFontPixels; --pixels) {
         font.setPixelSize(pixels);
-        bar.setFont(font);  // the bar measures its tabs again at once
+        bar.setFont(font);
         if (bar.sizeHint().width() <= width)
             return;
     }
