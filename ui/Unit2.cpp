@@ -92,13 +92,15 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 
 bool TForm2::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish && !m_panel1)
+    if (event->type() == QEvent::Show && !m_panel1)
         quorvel::ui::runGuarded([this] { buildContent(); });
     return QDialog::event(event);
 }
 
 void TForm2::buildContent()
 {
+    if (m_panel1)
+        return;
     for (int n = 1; n <= 11; ++n) {
         auto* label = new QLabel(this);
         // Lines 10 and 11 carry the contact and the address from the build

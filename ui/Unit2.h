@@ -16,19 +16,19 @@ public:
     // Line `n` (1 to 11) of the instructions as shown by Label3 to Label13.
     static QString usageLine(int n);
 
+    // The lines and the icon panels. Made on the first showing: the dialog
+    // is created hidden at start-up, and its text and pictures cost only
+    // once someone opens it. Tests make them without showing it.
+    void buildContent();
+
 protected:
-    // Polished as it first shows (or when a test asks): the content is made then.
+    // The content is made as the dialog first shows.
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The filter itself, run guarded by eventFilter().
     bool filterEvent(QObject* watched, QEvent* event);
 
 private:
-    // The lines and the icon panels. Made on the first showing: the dialog
-    // is created hidden at start-up, and its text and pictures cost only
-    // once someone opens it.
-    void buildContent();
-
     // The mouse over an icon raises it to top 0; over a panel or the bare
     // dialog it lowers both back to top 1.
     void Image1MouseMove();

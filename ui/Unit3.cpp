@@ -54,13 +54,15 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
 
 bool TForm3::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish && !m_built)
+    if (event->type() == QEvent::Show && !m_built)
         quorvel::ui::runGuarded([this] { buildContent(); });
     return QDialog::event(event);
 }
 
 void TForm3::buildContent()
 {
+    if (m_built)
+        return;
     m_built = true;
 
     auto* image = new QLabel(this);

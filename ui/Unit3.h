@@ -14,15 +14,16 @@ public:
     // The four dated lines of the history frame, top to bottom.
     static QStringList historyLines();
 
+    // The icon, the texts and "确定". Made on the first showing: the dialog
+    // is created hidden at start-up, and its serif face and picture cost
+    // only once someone opens it. Tests make them without showing it.
+    void buildContent();
+
 protected:
-    // Polished as it first shows (or when a test asks): the content is made then.
+    // The content is made as the dialog first shows.
     bool event(QEvent* event) override;
 
 private:
-    // The icon, the texts and "确定". Made on the first showing: the dialog
-    // is created hidden at start-up, and its serif face and picture cost
-    // only once someone opens it.
-    void buildContent();
     void Button1Click();
 
     bool m_built = false;

@@ -64,7 +64,7 @@ void UsageDialogTest::init()
     });
     quorvel::ui::MessageBox::setInterceptor([this](const quorvel::ui::MessageRequest& r) { m_boxes.push_back(r); });
     m_form = std::make_unique<TForm2>();
-    m_form->ensurePolished();  // as showing it does: its lines and icons are made then
+    m_form->buildContent();  // as showing it does
 }
 
 void UsageDialogTest::cleanup()

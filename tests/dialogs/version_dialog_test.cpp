@@ -19,7 +19,7 @@ private slots:
     void init()
     {
         m_form = std::make_unique<TForm3>();
-        m_form->ensurePolished();  // as showing it does: its texts and icon are made then
+        m_form->buildContent();  // as showing it does
     }
     void cleanup() { m_form.reset(); }
 

@@ -660,7 +660,11 @@ void TestMainWindow::accessibleNames()
     QWidget* const windows[] = {m_window.get(), Form2, Form3};
     QWidget* const owner = *std::find_if(std::begin(windows), std::end(windows),
                                          [&](QWidget* w) { return w->objectName() == window; });
-    owner->ensurePolished();  // the dialogs make their controls as they are polished, on the first showing
+    // The dialogs make their controls on the first showing.
+    if (auto* usage = qobject_cast<TForm2*>(owner))
+        usage->buildContent();
+    if (auto* version = qobject_cast<TForm3*>(owner))
+        version->buildContent();
     auto* widget = owner->findChild<QWidget*>(control);
     QVERIFY(widget);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
