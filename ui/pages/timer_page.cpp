@@ -79,7 +79,7 @@ TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
     Edit3 = MakeEdit(this, "Edit3", {77, 184, kListWidth, kEditHeight});
     Edit3->setReadOnly(true);
     label5->setBuddy(Edit3);
-    // In the gap under Edit3 and under the PWM group: the spec's controls keep their places.
+    // In the gap under Edit3 and under the PWM group: the page's own controls keep their places.
     m_reloadError = MakeLabel(this, "ReloadError", QString(), {77, 206}, kListWidth);
     m_closerReload = MakeLabel(this, "CloserReload", QString(), {8, 304}, 240);
     for (QLabel* note : {m_reloadError, m_closerReload}) {
