@@ -28,23 +28,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     return text;
 }
 
-const Page& PageOf(Register reg)
-{
-    for (const Page& page : kPages) {
-        const auto registers = PageRegisters(page.id);
-        if (std::find(registers.begin(), registers.end(), reg) != registers.end())
-            return page;
-    }
-    return kPages.front();  // every register belongs to a page
-}
+const Page& PageOf(Register reg) { return kPages[static_cast<std::size_t>(PageOfRegister(reg))]; }
 
-TimerId TimerOf(Register reg)
-{
-    return reg == timer::ControlRegister(TimerId::T0) || reg == timer::ReloadRegister(TimerId::T0) ||
-                   reg == timer::PwmRegister(TimerId::T0)
-               ? TimerId::T0
-               : TimerId::T1;
-}
 
 // ---- what an assignment sets, shared by the report and the JSON ---------------
 
@@ -66,7 +51,7 @@ std::vector<ControlRow> ControlRows(const Assignment& a)
                         setting.kind == ControlKind::CheckBox ? std::string_view() : s.ChoiceCaption()});
     }
     if (a.source) {
-        const TimerId t = TimerOf(a.reg);
+        const TimerId t = timer::TimerOfRegister(a.reg);
         rows.push_back({timer::kSourceObjectName, ControlKind::List, timer::kSourceCaption, *a.source,
                         timer::SourceAt(t, *a.source).caption});
     }
@@ -102,7 +87,7 @@ std::string OriginText(Origin origin, Register from)
 
 void ReportReload(std::string& text, const Assignment& a, const ReloadMeaning& m)
 {
-    const TimerId t = TimerOf(a.reg);
+    const TimerId t = timer::TimerOfRegister(a.reg);
     if (m.source && m.clock) {
         text += "  clock: " + std::to_string(*m.clock) + " Hz, from the source " +
                 Str(timer::SourceAt(t, *m.source).caption);
@@ -216,7 +201,7 @@ Json Maybe(const std::optional<T>& value)
 
 Json ReloadJson(const Assignment& a, const ReloadMeaning& m)
 {
-    const TimerId t = TimerOf(a.reg);
+    const TimerId t = timer::TimerOfRegister(a.reg);
     Json pll;
     if (m.pll)
         pll = Json::Object({{"item", PllCaption(*m.pll)}, {"from", OriginJson(m.pllOrigin)}});

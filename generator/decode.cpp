@@ -247,20 +247,7 @@ constexpr WholeRegisterName kWholeTimerControls[] = {{"TA_Ctrl", TimerId::T0}, {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string Cat(std::initializer_list<std::string_view> parts)
-{
-    std::string text;
-    for (std::string_view part : parts)
-        text += part;
-    return text;
-}
-
 std::string_view Name(Register reg) { return Info(reg).name; }
-
-TimerId TimerOf(Register reg)
-{
-    return reg == Register::T0Ctrl || reg == Register::T0 || reg == Register::Pwm0 ? TimerId::T0 : TimerId::T1;
-}
 
 // ---- the reload line's comment ----------------------------------------------------
 
@@ -544,7 +531,7 @@ private:
 
     void ReadTimerControl(Assignment& a, std::uint16_t value)
     {
-        const TimerId t = TimerOf(a.reg);
+        const TimerId t = timer::TimerOfRegister(a.reg);
         a.settings.push_back({&timer::kTimer, t == TimerId::T0 ? 0 : 1});
         TimerSettings& record = timers_[static_cast<std::size_t>(t)];
         record.timer = t;
@@ -560,7 +547,7 @@ private:
     // source: the page is set from its control register.
     bool NeedsControl(const Assignment& a)
     {
-        const Register control = timer::ControlRegister(TimerOf(a.reg));
+        const Register control = timer::ControlRegister(timer::TimerOfRegister(a.reg));
         if (Assigned(control))
             return true;
         Report(a.reg, a.line,
@@ -570,7 +557,7 @@ private:
 
     void ReadReload(Assignment& a, std::uint16_t value)
     {
-        const TimerId t = TimerOf(a.reg);
+        const TimerId t = timer::TimerOfRegister(a.reg);
         ReloadMeaning meaning;
         const bool controlled = NeedsControl(a);
         const auto control = Known(timer::ControlRegister(t));
@@ -621,21 +608,20 @@ private:
             return;
         }
         a.pwm = value;
-        TimerSettings& record = timers_[static_cast<std::size_t>(TimerOf(a.reg))];
+        TimerSettings& record = timers_[static_cast<std::size_t>(timer::TimerOfRegister(a.reg))];
         record.pwmWanted = true;
         record.pwmText = std::to_string(value);
     }
 
     void ReadInterrupts(Assignment& a, std::uint16_t value)
     {
-        std::array<bool, interrupt::kHandlers.size()> needed{};
         for (const interrupt::Source& box : interrupt::kSources) {
             if ((value >> box.bit) & 1u) {
                 a.interrupts.push_back(&box);
                 interrupt_.enabled[static_cast<std::size_t>(box.bit)] = true;
-                needed[static_cast<std::size_t>(box.handler)] = true;
             }
         }
+        const auto needed = interrupt::HandlersNeeded(value);
         for (std::size_t h = 0; h < needed.size(); ++h) {
             if (needed[h])
                 a.handlers.push_back(interrupt::kHandlers[h]);

@@ -17,6 +17,14 @@ std::string FormatRegisterValue(std::uint32_t value)
     return text;
 }
 
+std::string Cat(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (std::string_view part : parts)
+        text += part;
+    return text;
+}
+
 std::string RegisterLine(std::string_view nameWithEquals, std::string_view valueText,
                          std::string_view comment, bool showComments)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,8 @@ std::string FormatRegisterValue(std::uint32_t value);
 // starts with a tab and "//") follows the ";" only when `showComments` is set.
 std::string RegisterLine(std::string_view nameWithEquals, std::string_view valueText,
                          std::string_view comment = {}, bool showComments = false);
+
+// The parts one after the other: how generated lines and messages are put together.
+std::string Cat(std::initializer_list<std::string_view> parts);
 
 }  // namespace quorvel

@@ -1,6 +1,5 @@
 #include "generator/generators.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,14 +9,6 @@
 
 namespace quorvel {
 namespace {
-
-std::string Cat(std::initializer_list<std::string_view> parts)
-{
-    std::string text;
-    for (std::string_view part : parts)
-        text += part;
-    return text;
-}
 
 std::string NameWithEquals(Register reg) { return Cat({Info(reg).name, " = "}); }
 
@@ -124,11 +115,7 @@ void GenerateInterruptCode(const InterruptSettings& s, CodeArea& area)
     for (int i = 0; i < 3; ++i)
         area.AppendLine("");
 
-    std::array<bool, interrupt::kHandlers.size()> needed{};
-    for (const interrupt::Source& box : interrupt::kSources) {
-        if (s.enabled[static_cast<std::size_t>(box.bit)])
-            needed[static_cast<std::size_t>(box.handler)] = true;
-    }
+    const auto needed = interrupt::HandlersNeeded(InterruptRegisterValue(s));
     for (std::size_t h = 0; h < needed.size(); ++h) {
         if (!needed[h])
             continue;

@@ -78,6 +78,16 @@ const Source& SourceOfBit(int bit)
     throw std::out_of_range("interrupt bit " + std::to_string(bit));
 }
 
+std::array<bool, kHandlers.size()> HandlersNeeded(std::uint16_t value)
+{
+    std::array<bool, kHandlers.size()> needed{};
+    for (const Source& source : kSources) {
+        if ((value >> source.bit) & 1u)
+            needed[static_cast<std::size_t>(source.handler)] = true;
+    }
+    return needed;
+}
+
 std::optional<int> BitOfCaption(std::string_view caption)
 {
     for (const Source& source : kSources) {
@@ -110,6 +120,16 @@ std::span<const Register> PageRegisters(PageId page)
         return kInterrupt;
     }
     return {};
+}
+
+PageId PageOfRegister(Register reg)
+{
+    for (const Page& page : kPages) {
+        const auto registers = PageRegisters(page.id);
+        if (std::find(registers.begin(), registers.end(), reg) != registers.end())
+            return page.id;
+    }
+    throw std::invalid_argument("no page writes register " + std::string(Info(reg).name));
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)

@@ -280,6 +280,13 @@ constexpr Register ControlRegister(TimerId t) { return t == TimerId::T0 ? Regist
 constexpr Register ReloadRegister(TimerId t) { return t == TimerId::T0 ? Register::T0 : Register::T1; }
 constexpr Register PwmRegister(TimerId t) { return t == TimerId::T0 ? Register::Pwm0 : Register::Pwm1; }
 constexpr std::string_view TimerName(TimerId t) { return t == TimerId::T0 ? "T0" : "T1"; }
+// The timer whose register `reg` is (T0 for T0_Ctrl, T0 and PWM0); T1 otherwise.
+constexpr TimerId TimerOfRegister(Register reg)
+{
+    return reg == ControlRegister(TimerId::T0) || reg == ReloadRegister(TimerId::T0) || reg == PwmRegister(TimerId::T0)
+               ? TimerId::T0
+               : TimerId::T1;
+}
 
 // The input frequency of `source`, or nothing for EXT1, EXT0 and STOP.
 std::optional<std::uint32_t> SourceFrequency(const TimerSource& source, int pllChoice, int storedTimebaseCtrl);
@@ -368,6 +375,8 @@ inline constexpr std::string_view kEnableOption = "enable";
 
 // The source of bit `bit`, and the one captioned `caption` (ASCII case ignored).
 const Source& SourceOfBit(int bit);
+// Which handlers the interrupts enabled in `value` (INT_Ctrl) need, by index into kHandlers.
+std::array<bool, kHandlers.size()> HandlersNeeded(std::uint16_t value);
 std::optional<int> BitOfCaption(std::string_view caption);
 
 }  // namespace interrupt
@@ -393,6 +402,8 @@ inline constexpr std::array<Page, 5> kPages = {{
 
 // The registers each page writes, in the order of its lines.
 std::span<const Register> PageRegisters(PageId page);
+// The page that writes `reg`.
+PageId PageOfRegister(Register reg);
 
 // ASCII letters compared without case: how captions and tokens are matched
 // on the command line and in code read back.

@@ -457,11 +457,9 @@ namespace {
 QString PageLine(quorvel::PageId page, const quorvel::DecodeResult& result)
 {
     QStringList registers;
-    const auto pageRegisters = quorvel::PageRegisters(page);
     for (const quorvel::Assignment& a : result.assignments) {
         const QString name = ToQString(quorvel::Info(a.reg).name);
-        if (std::find(pageRegisters.begin(), pageRegisters.end(), a.reg) != pageRegisters.end() &&
-            !registers.contains(name))
+        if (quorvel::PageOfRegister(a.reg) == page && !registers.contains(name))
             registers << name;
     }
     return QStringLiteral("  %1（%2）")
