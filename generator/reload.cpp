@@ -155,14 +155,28 @@ std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view 
     return Reload{value, clk / (65536u - value)};
 }
 
-std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
-                                            int storedTimebaseCtrl, std::string_view wantedText,
-                                            char decimalSeparator)
+namespace {
+
+// Runs `calculate` on the input frequency of `source`; NotComputable when it has none.
+template <class Result, class Calculate>
+std::variant<Result, Error> ForSource(const timer::TimerSource& source, int pllChoice, int storedTimebaseCtrl,
+                                      Calculate calculate)
 {
     const auto clk = timer::SourceFrequency(source, pllChoice, storedTimebaseCtrl);
     if (!clk)
         return Error{ErrorKind::NotComputable, std::string(messages::kNotComputable)};
-    return CalculateReload(*clk, wantedText, decimalSeparator);
+    return calculate(*clk);
+}
+
+}  // namespace
+
+std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
+                                            int storedTimebaseCtrl, std::string_view wantedText,
+                                            char decimalSeparator)
+{
+    return ForSource<Reload>(source, pllChoice, storedTimebaseCtrl, [&](std::uint32_t clk) {
+        return CalculateReload(clk, wantedText, decimalSeparator);
+    });
 }
 
 namespace {
@@ -237,6 +251,15 @@ std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::str
         e.above = FrequencyOf(clk, wanted, static_cast<std::uint16_t>(reload.value + 1));
     e.closest = Closest(e).value;
     return e;
+}
+
+std::variant<ReloadExplanation, Error> ExplainReload(const timer::TimerSource& source, int pllChoice,
+                                                     int storedTimebaseCtrl, std::string_view wantedText,
+                                                     char decimalSeparator)
+{
+    return ForSource<ReloadExplanation>(source, pllChoice, storedTimebaseCtrl, [&](std::uint32_t clk) {
+        return ExplainReload(clk, wantedText, decimalSeparator);
+    });
 }
 
 std::string ExactQuotient(std::uint32_t clk, std::uint32_t divisor, int decimals)

@@ -66,6 +66,10 @@ struct ReloadExplanation {
 // same errors as CalculateReload.
 std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::string_view wantedText,
                                                      char decimalSeparator = '.');
+// The same for a source of the timer page; NotComputable for EXT1, EXT0, STOP.
+std::variant<ReloadExplanation, Error> ExplainReload(const timer::TimerSource& source, int pllChoice,
+                                                     int storedTimebaseCtrl, std::string_view wantedText,
+                                                     char decimalSeparator = '.');
 
 // clk / divisor as a decimal with `decimals` places (0 to 9), rounded half
 // up; worked out on integers, so it is exact: 4096 / 6 gives "682.666667".

@@ -202,19 +202,6 @@ void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> relo
     }
 }
 
-void TimerPage::showReloadError(const QString& wanted)
-{
-    const std::optional<std::uint32_t> clk =
-        timer::SourceFrequency(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebaseCtrl());
-    if (!clk)
-        return;
-    const auto explained = ExplainReload(*clk, wanted.toStdString(), DecimalSeparator());
-    if (const auto* e = std::get_if<ReloadExplanation>(&explained)) {
-        m_reloadError->setText(ToQString(RelativeErrorText(*e)));
-        m_closerReload->setText(ToQString(CloserReloadText(*e)));
-    }
-}
-
 void TimerPage::dropReload()
 {
     Edit3->clear();
@@ -225,11 +212,14 @@ void TimerPage::dropReload()
 void TimerPage::Button5Click()
 {
     const QString wanted = Edit1->text();
-    const auto result = CalculateReload(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebaseCtrl(),
-                                        wanted.toStdString(), DecimalSeparator());
-    if (const auto* reload = std::get_if<Reload>(&result)) {
-        showReload(ReloadState::Computed, ComputedReload{reload->value, reload->actualFrequency, wanted.toStdString()});
-        showReloadError(wanted);
+    // The calculator's reload, and how far its frequency is from the wanted one.
+    const auto result = ExplainReload(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebaseCtrl(),
+                                      wanted.toStdString(), DecimalSeparator());
+    if (const auto* e = std::get_if<ReloadExplanation>(&result)) {
+        showReload(ReloadState::Computed,
+                   ComputedReload{e->reload.value, e->reload.actualFrequency, wanted.toStdString()});
+        m_reloadError->setText(ToQString(RelativeErrorText(*e)));
+        m_closerReload->setText(ToQString(CloserReloadText(*e)));
         return;
     }
     const Error& error = std::get<Error>(result);

@@ -74,8 +74,6 @@ private:
     };
     // `reload` only with Computed. Edit3 changes only with Computed.
     void showReload(ReloadState state, std::optional<ComputedReload> reload = std::nullopt);
-    // The relative error of the reload just computed for `wanted`.
-    void showReloadError(const QString& wanted);
     // Edit1's text or the PLL changed: what was computed no longer holds.
     void dropReload();
     void showSourceList(TimerId timer);
