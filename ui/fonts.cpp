@@ -1,18 +1,36 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
+
 namespace quorvel::ui::fonts {
 namespace {
 
 const QString kMicroHei = QStringLiteral("WenQuanYi Micro Hei");
 const QString kMicroHeiMono = QStringLiteral("WenQuanYi Micro Hei Mono");
 
+// Qt asks fontconfig for substitutes of every face that is not installed
+// (a full sort of the font list each time), even when a face later in the
+// list is installed and is the one it takes. So a font asks only for the
+// installed faces of its list, in their order: the face it gets is the same.
+// The style hint only steers fontconfig's own choice, which is needed only
+// where none of the faces is installed.
 QFont make(QStringList families, int pixelSize, QFont::StyleHint hint = QFont::AnyStyle)
 {
-    QFont font;
+    static const QStringList installed = QFontDatabase::families();
     families << chineseFallbacks();
-    font.setFamilies(families);
+    QStringList present;
+    for (const QString& family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            present << family;
+    }
+    QFont font;
     font.setPixelSize(pixelSize);
-    font.setStyleHint(hint);
+    if (present.isEmpty()) {
+        font.setFamilies(families);
+        font.setStyleHint(hint);
+    } else {
+        font.setFamilies(present);
+    }
     return font;
 }
 

@@ -1,6 +1,7 @@
-// The fonts of the main window. Each asks for the Windows face the program was
-// drawn with first and falls back to faces a Debian desktop has (DejaVu for
-// Latin, WenQuanYi Micro Hei for Chinese), so no text ever renders as boxes.
+// The fonts of the main window. Each lists the Windows face the program was
+// drawn with first, then faces a Debian desktop has (DejaVu for Latin,
+// WenQuanYi Micro Hei for Chinese), so no text ever renders as boxes; of that
+// list it asks only for the faces installed here (all of them where none is).
 #pragma once
 
 #include <QFont>

@@ -169,6 +169,7 @@ private slots:
     void defaults();
     void geometry_data();
     void geometry();
+    void labelsFitTheirText();
     void itemLists();
     void memoNote();
     void fonts();
@@ -517,6 +518,32 @@ void TestMainWindow::geometry()
         QCOMPARE(w->height(), rect.height());
 }
 
+// A page's labels take their size from their text, in their own font, by the
+// time the page shows: as tall as their text, and as wide where no width is
+// set for them (the ADC page's headings are bold).
+void TestMainWindow::labelsFitTheirText()
+{
+    m_window->show();
+    auto* notebook = child<QTabWidget>("Page");
+    int labels = 0;
+    for (int page = 0; page < notebook->count(); ++page) {
+        notebook->setCurrentIndex(page);
+        for (QLabel* label : notebook->widget(page)->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(notebook))
+                continue;
+            QVERIFY2(label->isVisible(), qPrintable(label->objectName()));
+            QCOMPARE(label->height(), label->sizeHint().height());
+            ++labels;
+        }
+    }
+    QVERIFY(labels >= 10);
+    for (const char* heading : {"Label12", "Label13"}) {
+        auto* label = child<QLabel>(heading);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->size(), label->sizeHint());
+    }
+}
+
 void TestMainWindow::itemLists()
 {
     struct Expected {
@@ -540,8 +567,11 @@ void TestMainWindow::itemLists()
     // The PLL shows the same items on both pages.
     QCOMPARE(captions(child<QComboBox>("PLLEdit2")), captions(child<QComboBox>("PLLEdit")));
     QCOMPARE(captions(child<QComboBox>("TimerEdit")), kT0Sources);
+    // The ADC page's lists have a font of their own once the page shows.
+    m_window->show();
+    child<QTabWidget>("Page")->setCurrentWidget(child<QWidget>("TabSheet4"));
     for (const char* list : {"ADCHEdit", "ADTrEdit", "DA0Edit", "DA1Edit"})
-        QCOMPARE(child<QComboBox>(list)->font().pixelSize(), 12);
+        QCOMPARE(child<QComboBox>(list)->font(), quorvel::ui::fonts::adcList());
 
     // The interrupt boxes stand from IntBox15 at the top down to IntBox0.
     QList<QCheckBox*> boxes;
@@ -567,7 +597,7 @@ void TestMainWindow::memoNote()
     QVERIFY(note->isReadOnly());
     QCOMPARE(note->frameShape(), QFrame::NoFrame);
     QCOMPARE(note->font().pixelSize(), 14);
-    QCOMPARE(note->font().families().value(0), QStringLiteral("新宋体-18030"));
+    QCOMPARE(note->font().families(), quorvel::ui::fonts::note().families());
 
     // Every line shows: nothing wraps and nothing is left below the bottom edge.
     m_window->show();
@@ -578,30 +608,33 @@ void TestMainWindow::memoNote()
         QCOMPARE(block.layout()->lineCount(), 1);
 }
 
-// Every font asks for its Windows face first and has a face installed here
-// that writes Chinese.
+// Every font gets the first face of its list that is installed here (no
+// Windows face is), asks for no face that is missing (each would cost a
+// fontconfig search at start-up), and has an installed face that writes
+// Chinese.
 void TestMainWindow::fonts()
 {
     const QStringList installed = QFontDatabase::families();
     struct Role {
         const char* name;
         QFont font;
-        QString windowsFace;
+        QString face;
         int pixels;
     };
     namespace f = quorvel::ui::fonts;
     const Role roles[] = {
-        {"window", f::window(), "新宋体", 12},   {"page", f::page(), "MS Sans Serif", 11},
-        {"code", f::code(), "Courier New", 13},  {"note", f::note(), "新宋体-18030", 14},
-        {"adc", f::adcList(), "宋体", 12},
+        {"window", f::window(), "DejaVu Sans", 12},    {"page", f::page(), "DejaVu Sans", 11},
+        {"code", f::code(), "DejaVu Sans Mono", 13},  {"note", f::note(), "DejaVu Sans", 14},
+        {"adc", f::adcList(), "DejaVu Sans", 12},
     };
     for (const Role& role : roles) {
-        QCOMPARE(role.font.families().value(0), role.windowsFace);
+        QCOMPARE(QFontInfo(role.font).family(), role.face);
         QCOMPARE(role.font.pixelSize(), role.pixels);
         const QStringList families = role.font.families();
+        for (const QString& family : families)
+            QVERIFY2(installed.contains(family), qPrintable(QStringLiteral("%1: %2").arg(role.name, family)));
         const bool writesChinese = std::any_of(families.begin(), families.end(), [&](const QString& family) {
-            return installed.contains(family) &&
-                   QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+            return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
         });
         QVERIFY2(writesChinese, role.name);
     }

@@ -5,6 +5,7 @@
 #include "header/Unit6.h"
 #include "header/gbk_offsets.h"
 #include "header/header_text.h"
+#include "ui/fonts.h"
 #include "ui/header_saver.h"
 #include "ui/message_box.h"
 #include "ui/rich_edit_requests.h"
@@ -254,7 +255,7 @@ private slots:
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!edit->document()->isUndoRedoEnabled());
-        QCOMPARE(edit->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(edit->font(), quorvel::ui::fonts::code());  // as the code area's
         QCOMPARE(edit->font().pixelSize(), 13);
         QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base), QColor(Qt::white));
         QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
