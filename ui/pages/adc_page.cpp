@@ -1,7 +1,10 @@
 #include "ui/pages/adc_page.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,8 +27,7 @@ QLabel* Heading(QWidget* page, std::string_view name, const QString& text, QPoin
     QLabel* label = MakeLabel(page, name, text, at);
     QFont bold = fonts::window();  // the window's face, not the page's
     bold.setBold(true);
-    label->setFont(bold);
-    label->adjustSize();
+    label->setFont(bold);  // before the label is first shown, so it is sized in it
     return label;
 }
 
@@ -35,8 +37,7 @@ AdcPage::AdcPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Adc)].objectName));
     const auto list = [this](const Setting& setting, int top) {
-        QComboBox* box = MakeList(this, setting, {8, top + 4}, {kListLeft, top, kListWidth, kEditHeight}, kLabelWidth).list;
-        box->setFont(fonts::adcList());
+        m_lists << MakeList(this, setting, {8, top + 4}, {kListLeft, top, kListWidth, kEditHeight}, kLabelWidth).list;
     };
 
     Heading(this, "Label12", QStringLiteral("ADC"), {8, 8});
@@ -75,6 +76,18 @@ void AdcPage::setSettings(const AdcSettings& settings)
 }
 
 void AdcPage::layOut(const MainLayout& layout) { Panel1->resize(layout.notebookWidth, Panel1->height()); }
+
+bool AdcPage::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show && !m_lists.isEmpty()) {
+        runGuarded([this] {
+            const QFont font = fonts::adcList();
+            for (QComboBox* list : std::exchange(m_lists, {}))
+                list->setFont(font);
+        });
+    }
+    return QWidget::event(event);
+}
 
 void AdcPage::CheckBox8Click() { CheckBox7->setEnabled(CheckBox8->isChecked()); }
 

@@ -6,7 +6,10 @@
 
 #include "generator/settings.h"
 
+#include <QList>
+
 class QCheckBox;
+class QComboBox;
 class QFrame;
 
 namespace quorvel::ui {
@@ -28,7 +31,13 @@ public:
     // state stays, and counts, while it is not.
     void CheckBox8Click();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // A list's new font lays out the items of its popup at once; the four
+    // lists take theirs when the page is first shown.
+    QList<QComboBox*> m_lists;
     QCheckBox* CheckBox8;
     QCheckBox* CheckBox7;
     QFrame* Panel1;

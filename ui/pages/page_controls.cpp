@@ -6,12 +6,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include "ui/guard.h"
 
 namespace quorvel::ui {
 namespace {
@@ -25,6 +28,42 @@ W* Control(const QWidget& page, std::string_view name)
     return control;
 }
 
+// A label that takes its size from its text when it is first shown, in the
+// font it has by then. Measuring Chinese text loads and hints every glyph of
+// it, so the labels of a page the user has not opened yet cost nothing. An
+// empty label is sized at once: that is cheap, and its height must not depend
+// on what it came to say before its page was first opened.
+class FittedLabel final : public QLabel {
+public:
+    FittedLabel(const QString& text, int width, QWidget* parent) : QLabel(text, parent), m_width(width)
+    {
+        if (text.isEmpty())
+            fit();
+        else if (width > 0)
+            resize(width, height());
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_fitted)
+            runGuarded([this] { fit(); });
+        return QLabel::event(event);
+    }
+
+private:
+    void fit()
+    {
+        m_fitted = true;
+        adjustSize();
+        if (m_width > 0)
+            resize(m_width, height());
+    }
+
+    int m_width;
+    bool m_fitted = false;
+};
+
 }  // namespace
 
 const Choice& ChoiceAt(const Setting& setting, int choice)
@@ -36,11 +75,8 @@ const Choice& ChoiceAt(const Setting& setting, int choice)
 
 QLabel* MakeLabel(QWidget* parent, std::string_view name, const QString& text, QPoint at, int width)
 {
-    auto* label = Make<QLabel>(parent, name, text);
-    label->adjustSize();
+    QLabel* label = Make<FittedLabel>(parent, name, text, width);
     label->move(at);
-    if (width > 0)
-        label->resize(width, label->height());
     return label;
 }
 

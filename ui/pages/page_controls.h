@@ -42,7 +42,8 @@ W* Make(QWidget* parent, std::string_view name, Args&&... args)
     return w;
 }
 
-// A label sized to its text; `width` > 0 sets its width instead.
+// A label sized to its text when it is first shown (an empty one at once);
+// `width` > 0 sets its width instead, at once.
 QLabel* MakeLabel(QWidget* parent, std::string_view name, const QString& text, QPoint at, int width = 0);
 QLineEdit* MakeEdit(QWidget* parent, std::string_view name, QRect geometry);
 // A push button that Return and Enter press while it has the focus, as Space
