@@ -95,17 +95,20 @@ void fitTabFont(QTabBar& bar)
     const int full = bar.sizeHint().width();
     if (full <= width)
         return;
-    // The captions shrink with the font, the style's margins do not: start at
-    // the size the captions' share of the width allows, so that each size
-    // tried (and the faces loaded for it) is one that may fit.
+    // The captions shrink with the font, the style's margins do not. Each size
+    // tried loads its faces, so a size is only tried where the captions'
+    // widths, scaled from the page font's, may fit: they scale with the size
+    // to within a pixel or two a tab (each tab's text width is rounded, and
+    // Chinese glyphs are a full em at any size).
     int captions = 0;
     for (int i = 0; i < bar.count(); ++i)
         captions += bar.fontMetrics().horizontalAdvance(bar.tabText(i));
     const int margins = full - captions;
-    int pixels = font.pixelSize() - 1;
-    if (captions > 0 && width > margins)
-        pixels = std::min(pixels, font.pixelSize() * (width - margins) / captions + 1);  // +1: widths are not quite linear
-    for (pixels = std::max(pixels, kSmallestTabFontPixels); pixels >= kSmallestTabFontPixels; --pixels) {
+    const int slack = 2 * bar.count();
+    const int pagePixels = font.pixelSize();
+    for (int pixels = pagePixels - 1; pixels >= kSmallestTabFontPixels; --pixels) {
+        if (pixels > kSmallestTabFontPixels && margins + captions * pixels / pagePixels > width + slack)
+            continue;
         font.setPixelSize(pixels);
         bar.setFont(font);
         if (bar.sizeHint().width() <= width)
