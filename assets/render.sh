@@ -1,7 +1,7 @@
 #!/bin/sh
 # Re-renders the committed PNGs from their SVG sources. A developer tool only:
 # the build uses the committed PNGs and never needs rsvg-convert
-# (Debian package librsvg2-bin). Run from anywhere; writes next to this script.
+# (Debian package librsvg2-bin) or python3. Run from anywhere; writes next to this script.
 set -eu
 cd "$(dirname "$0")"
 command -v rsvg-convert >/dev/null || { echo "render.sh: rsvg-convert not found (apt-get install librsvg2-bin)" >&2; exit 1; }
@@ -28,3 +28,8 @@ render_1x_2x banner1.svg 95 37 banner1.png
 render_1x_2x banner2.svg 95 37 banner2.png
 render_1x_2x chat.svg 32 32 chat.png
 render_1x_2x update.svg 32 32 update.png
+
+# What the main window decodes on every start (the window icon's sizes and the
+# banners) is stored unfiltered and uncompressed: reading it is a copy.
+python3 store_png.py icons/quorvel-16.png icons/quorvel-24.png icons/quorvel-32.png icons/quorvel-48.png \
+    icons/quorvel-64.png banner1.png banner1@2x.png banner2.png banner2@2x.png
