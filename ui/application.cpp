@@ -1,5 +1,9 @@
 #include "ui/application.h"
 
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
+
 #include <QColor>
 #include <QEvent>
 #include <QFile>
@@ -16,6 +20,43 @@ namespace quorvel::ui {
 
 namespace {
 int caughtByNotify = 0;
+
+// fontconfig reads its configuration files and font cache the first time
+// anything asks it for a font: a third of the work before the main window
+// can show. It needs nothing of Qt, so it reads them on a thread of its own
+// while QApplication connects to the display and loads its plugins, and is
+// done before the first font is looked up. Where no thread can be started,
+// Qt reads them itself when it first needs them, as it would anyway.
+class FontConfigurationLoad {
+public:
+    void start() noexcept
+    {
+        finish();
+        try {
+            m_thread = std::thread([] { FcInit(); });
+        } catch (...) {
+        }
+    }
+
+    void finish() noexcept
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    ~FontConfigurationLoad() { finish(); }
+
+private:
+    std::thread m_thread;
+};
+
+FontConfigurationLoad fontConfigurationLoad;
+
+int& loadingFontConfiguration(int& argc)
+{
+    fontConfigurationLoad.start();
+    return argc;
+}
 
 // How far a mark's fill moves from the window colour towards the text colour.
 constexpr float kMarkFillShare = 0.2F;
@@ -53,7 +94,11 @@ void keepMarksVisible()
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepMarksVisible(); }
+Application::Application(int& argc, char** argv) : QApplication(loadingFontConfiguration(argc), argv)
+{
+    fontConfigurationLoad.finish();
+    keepMarksVisible();
+}
 
 bool Application::event(QEvent* event)
 {
