@@ -2,12 +2,11 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStringList>
 
+#include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/links.h"
 #include "ui/widgets/pictures.h"
@@ -80,11 +79,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("使用说明"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
-    QFont font;
-    font.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(quorvel::ui::fonts::dialog());
     setFixedSize(430, 260);
     move(350, 180);
     setMouseTracking(true);

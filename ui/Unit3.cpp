@@ -8,6 +8,7 @@
 
 #include "generator/version.h"
 #include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/guard.h"
 
 TForm3* Form3 = nullptr;
@@ -43,11 +44,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     // Shown with exec(), which blocks the other windows until "确定".
     setModal(true);
-    QFont font;
-    font.setFamilies({QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(quorvel::ui::fonts::dialog());
     setFixedSize(227, 230);
     move(467, 244);
 }

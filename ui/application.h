@@ -29,7 +29,8 @@ public:
     static int errorsCaughtByNotify();
 };
 
-// The program's icon in every size the assets hold (missing sizes are skipped).
+// The program's icon at the sizes windows are drawn with, 16 to 64 pixels
+// (a size missing from the assets is skipped), decoded once.
 QIcon applicationIcon();
 
 // Makes Qt's own texts (the OK of a message box, the file dialog) Chinese like

@@ -68,4 +68,6 @@ QFont adcList()
     return make({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("DejaVu Sans")}, 12);
 }
 
+QFont dialog() { return make({QStringLiteral("新宋体"), QStringLiteral("NSimSun")}, 12); }
+
 }  // namespace quorvel::ui::fonts

@@ -2,11 +2,10 @@
 // and trigger, and the DAC's current and latch modes.
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include "generator/settings.h"
-
-#include <QList>
 
 class QCheckBox;
 class QComboBox;
