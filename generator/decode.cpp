@@ -1,8 +1,10 @@
 #include "generator/decode.h"
 
+#include <array>
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <span>
 #include <variant>
 
 #include "generator/code_area.h"
@@ -630,7 +632,7 @@ private:
 
     // A page is set only when its registers appear and none has a problem.
     template <class Record>
-    void Keep(std::optional<Record>& out, const Record& record, std::initializer_list<Register> registers)
+    void Keep(std::optional<Record>& out, const Record& record, std::span<const Register> registers)
     {
         bool assigned = false;
         for (const Register reg : registers) {
@@ -646,14 +648,16 @@ private:
 
     void KeepPagesWithoutProblems()
     {
-        Keep(result_.clock, clock_, {Register::OscUnit});
-        Keep(result_.timebase, timebase_, {Register::TimebaseCtrl});
+        Keep(result_.clock, clock_, PageRegisters(PageId::Clock));
+        Keep(result_.timebase, timebase_, PageRegisters(PageId::Timebase));
         for (const TimerId t : {TimerId::T0, TimerId::T1}) {
-            Keep(result_.timers[static_cast<std::size_t>(t)], timers_[static_cast<std::size_t>(t)],
-                 {timer::ControlRegister(t), timer::ReloadRegister(t), timer::PwmRegister(t)});
+            // The timer page's registers of this timer only.
+            const std::array<Register, 3> registers = {timer::ControlRegister(t), timer::ReloadRegister(t),
+                                                       timer::PwmRegister(t)};
+            Keep(result_.timers[static_cast<std::size_t>(t)], timers_[static_cast<std::size_t>(t)], registers);
         }
-        Keep(result_.adc, adc_, {Register::AdCtrl, Register::AdmuxCtrl, Register::DaCtrl});
-        Keep(result_.interrupt, interrupt_, {Register::IntCtrl});
+        Keep(result_.adc, adc_, PageRegisters(PageId::Adc));
+        Keep(result_.interrupt, interrupt_, PageRegisters(PageId::Interrupt));
     }
 
     Scanned scanned_;

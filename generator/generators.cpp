@@ -28,11 +28,6 @@ std::uint16_t TimebaseRegisterValue(const TimebaseSettings& s)
     return EncodeRegister(Register::TimebaseCtrl, s, kTimebaseFields);
 }
 
-std::uint16_t TimerControlValue(const TimerSettings& s)
-{
-    return timer::ControlValue(s.timer, timer::SourceAt(s.timer, s.source));
-}
-
 std::uint16_t AdcRegisterValue(const AdcSettings& s) { return EncodeRegister(Register::AdCtrl, s, kAdcFields); }
 
 std::uint16_t AdcMuxRegisterValue(const AdcSettings& s) { return EncodeRegister(Register::AdmuxCtrl, s, kAdcFields); }
@@ -111,11 +106,12 @@ void GenerateAdcCode(const AdcSettings& s, bool showComments, CodeArea& area)
 
 void GenerateInterruptCode(const InterruptSettings& s, CodeArea& area)
 {
-    area.ReplaceAll(RegisterLine(NameWithEquals(Register::IntCtrl), FormatRegisterValue(InterruptRegisterValue(s))));
+    const std::uint16_t value = InterruptRegisterValue(s);
+    area.ReplaceAll(RegisterLine(NameWithEquals(Register::IntCtrl), FormatRegisterValue(value)));
     for (int i = 0; i < 3; ++i)
         area.AppendLine("");
 
-    const auto needed = interrupt::HandlersNeeded(InterruptRegisterValue(s));
+    const auto needed = interrupt::HandlersNeeded(value);
     for (std::size_t h = 0; h < needed.size(); ++h) {
         if (!needed[h])
             continue;

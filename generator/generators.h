@@ -16,7 +16,6 @@ std::uint16_t ClockRegisterValue(const ClockSettings& s);
 // Also the stored timebase value that a timebase generation leaves for the
 // timer calculator's "Timebase" source; the caller keeps it.
 std::uint16_t TimebaseRegisterValue(const TimebaseSettings& s);
-std::uint16_t TimerControlValue(const TimerSettings& s);
 std::uint16_t AdcRegisterValue(const AdcSettings& s);
 std::uint16_t AdcMuxRegisterValue(const AdcSettings& s);
 std::uint16_t DacRegisterValue(const AdcSettings& s);

@@ -69,15 +69,6 @@ std::optional<std::uint32_t> SourceFrequency(const TimerSource& source, int pllC
 
 namespace interrupt {
 
-const Source& SourceOfBit(int bit)
-{
-    for (const Source& source : kSources) {
-        if (source.bit == bit)
-            return source;
-    }
-    throw std::out_of_range("interrupt bit " + std::to_string(bit));
-}
-
 std::array<bool, kHandlers.size()> HandlersNeeded(std::uint16_t value)
 {
     std::array<bool, kHandlers.size()> needed{};

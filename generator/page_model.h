@@ -235,8 +235,6 @@ inline constexpr std::string_view kSourceObjectName = "TimerEdit";
 inline constexpr std::string_view kSourceCaption = "选择时钟源";
 inline constexpr std::string_view kSourceOption = "source";
 inline constexpr std::string_view kDefaultSource = "STOP";
-// The T0_Ctrl / T1_Ctrl field the source fills (Tunit.rsc, 6 bits).
-inline constexpr std::uint16_t kSourceMask = 0x3F;
 
 // The wanted frequency (Edit1), the PWM duty value (CheckBox5 "设置占空比" and
 // Edit4) and the value the PWM field can hold.
@@ -373,10 +371,9 @@ inline constexpr std::array<Source, 16> kSources = {{
 
 inline constexpr std::string_view kEnableOption = "enable";
 
-// The source of bit `bit`, and the one captioned `caption` (ASCII case ignored).
-const Source& SourceOfBit(int bit);
 // Which handlers the interrupts enabled in `value` (INT_Ctrl) need, by index into kHandlers.
 std::array<bool, kHandlers.size()> HandlersNeeded(std::uint16_t value);
+// The bit of the source captioned `caption` (ASCII case ignored).
 std::optional<int> BitOfCaption(std::string_view caption);
 
 }  // namespace interrupt
