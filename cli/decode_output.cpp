@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "cli/text.h"
 #include "generator/code_area.h"
 #include "generator/format.h"
 #include "generator/gbk.h"
@@ -17,16 +18,6 @@
 
 namespace quorvel::cli {
 namespace {
-
-std::string Str(std::string_view text) { return std::string(text); }
-
-std::string Join(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        text += (i > 0 ? Str(separator) : std::string()) + parts[i];
-    return text;
-}
 
 const Page& PageOf(Register reg) { return kPages[static_cast<std::size_t>(PageOfRegister(reg))]; }
 

@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "cli/decode_output.h"
 #include "cli/options.h"
+#include "cli/text.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
 #include "generator/format.h"
@@ -56,21 +57,8 @@ struct CodeRefused {
     std::vector<std::string> reasons;
 };
 
-std::string Str(std::string_view text) { return std::string(text); }
 std::string InQuotes(std::string_view text) { return "\"" + Str(text) + "\""; }
 
-std::string Join(const std::vector<std::string>& parts, std::string_view separator,
-                 std::string_view lastSeparator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == parts.size() ? lastSeparator : separator;
-        text += parts[i];
-    }
-    return text;
-}
-std::string Join(const std::vector<std::string>& parts) { return Join(parts, ", ", ", "); }
 
 // ---- the choices of a setting, as the command line names them ---------------
 
@@ -86,7 +74,7 @@ std::string ChoiceList(const Setting& setting)
         else
             items.push_back(name + ' ' + (caption.find(' ') != std::string_view::npos ? InQuotes(caption) : Str(caption)));
     }
-    return Join(items);
+    return Join(items, ", ");
 }
 
 std::string ChoiceHelp(const Setting& setting)
@@ -273,7 +261,7 @@ std::string SourceCaptions(TimerId timer, bool computableOnly)
         if (!computableOnly || source.Computable())
             captions.push_back(Str(source.caption));
     }
-    return Join(captions);
+    return Join(captions, ", ");
 }
 
 std::string SourcesByTimer(bool computableOnly)
@@ -281,7 +269,7 @@ std::string SourcesByTimer(bool computableOnly)
     std::vector<std::string> parts;
     for (const TimerId timer : {TimerId::T0, TimerId::T1})
         parts.push_back(Str(timer::TimerName(timer)) + ": " + SourceCaptions(timer, computableOnly) + ".");
-    return Join(parts, " ", " ");
+    return Join(parts, " ");
 }
 
 std::vector<std::string> UncomputableSources()
@@ -401,7 +389,7 @@ OptionDef WantedOption(TimerInputs& in, bool forCalculator)
         return "The wanted frequency in Hz (" + separator +
                " as the decimal separator): its reload value goes into a reload statement. Needs a source with "
                "a known frequency (not " +
-               Join(UncomputableSources()) + "). Without it (and without " + Dashed(timer::kReloadOption) +
+               Join(UncomputableSources(), ", ") + "). Without it (and without " + Dashed(timer::kReloadOption) +
                ") there is no reload statement. With " + Dashed(timer::kReloadOption) +
                " the calculator does not run: " + Str(kTextValue) +
                " is only the frequency the comment names, any text.";
@@ -550,7 +538,7 @@ std::string InterruptCaptions()
     std::vector<std::string> captions;
     for (const interrupt::Source& source : interrupt::kSources)
         captions.push_back(Str(source.caption));
-    return Join(captions);
+    return Join(captions, ", ");
 }
 
 class InterruptCommand final : public Command {
@@ -631,7 +619,7 @@ std::string RegisterList()
     std::vector<std::string> names;
     for (const RegisterInfo& info : kRegisters)
         names.push_back(Str(info.name));
-    return Join(names);
+    return Join(names, ", ");
 }
 
 class DecodeCommand final : public Command {
