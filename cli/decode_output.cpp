@@ -49,17 +49,6 @@ std::vector<ControlRow> ControlRows(const Assignment& a)
     return rows;
 }
 
-// What "初值计算" gives for the comment's wanted frequency, if it gives a value.
-std::optional<std::uint16_t> ValueForWanted(const ReloadMeaning& m)
-{
-    if (!m.commentFrequency || !m.clock)
-        return std::nullopt;
-    const auto computed = CalculateReload(*m.clock, *m.commentFrequency);
-    if (const Reload* reload = std::get_if<Reload>(&computed))
-        return reload->value;
-    return std::nullopt;
-}
-
 std::string_view Tmb1Caption(int storedTimebaseCtrl)
 {
     return timebase::kTmb1Choices[static_cast<std::size_t>(storedTimebaseCtrl & 3)].caption;
@@ -99,8 +88,8 @@ void ReportReload(std::string& text, const Assignment& a, const ReloadMeaning& m
         text += "  wanted in the comment: " + Printable(*m.commentFrequency) + " Hz, ";
         if (m.commentAgrees)
             text += "for which \"初值计算\" gives this reload\n";
-        else if (const auto other = ValueForWanted(m))
-            text += "for which \"初值计算\" gives " + FormatRegisterValue(*other) + " instead\n";
+        else if (m.commentGives)
+            text += "for which \"初值计算\" gives " + FormatRegisterValue(*m.commentGives) + " instead\n";
         else
             text += "for which \"初值计算\" gives no reload\n";
     }
@@ -205,7 +194,6 @@ Json ReloadJson(const Assignment& a, const ReloadMeaning& m)
     Json exact;
     if (m.clock)
         exact = ExactQuotient(*m.clock, 65536u - *a.value);
-    const auto gives = ValueForWanted(m);
     return Json::Object({
         {"source", m.source ? Json(timer::SourceAt(t, *m.source).caption) : Json()},
         {"clock", Maybe(m.clock)},
@@ -214,7 +202,7 @@ Json ReloadJson(const Assignment& a, const ReloadMeaning& m)
         {"frequency", Maybe(m.frequency)},
         {"exact_frequency", exact},
         {"wanted", Maybe(m.commentFrequency)},
-        {"wanted_gives", gives ? Json(int{*gives}) : Json()},
+        {"wanted_gives", m.commentGives ? Json(int{*m.commentGives}) : Json()},
         {"wanted_agrees", m.commentAgrees},
     });
 }

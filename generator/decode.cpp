@@ -594,7 +594,9 @@ private:
             meaning.commentFrequency = FrequencyOfComment(t, *a.comment);
         if (meaning.commentFrequency && meaning.clock) {
             const auto computed = CalculateReload(*meaning.clock, *meaning.commentFrequency);
-            meaning.commentAgrees = std::holds_alternative<Reload>(computed) && std::get<Reload>(computed).value == value;
+            if (const Reload* reload = std::get_if<Reload>(&computed))
+                meaning.commentGives = reload->value;
+            meaning.commentAgrees = meaning.commentGives == value;
         }
         timers_[static_cast<std::size_t>(t)].reload = ComputedReload{
             value, meaning.frequency.value_or(0), meaning.commentAgrees ? *meaning.commentFrequency : std::string()};

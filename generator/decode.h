@@ -57,8 +57,11 @@ struct ReloadMeaning {
     std::optional<int> storedTimebaseCtrl;
     Origin timebaseOrigin = Origin::Context;
     // The wanted frequency the line's comment names ("T0频率设置为：100Hz"
-    // gives "100"), and whether the calculator gives this very value for it.
+    // gives "100"), the value the calculator gives for it (none where it
+    // gives no value or the source has no known frequency), and whether that
+    // is this very value.
     std::optional<std::string> commentFrequency;
+    std::optional<std::uint16_t> commentGives;
     bool commentAgrees = false;
 };
 
