@@ -56,16 +56,6 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
 // Hands every given value to its option, in order, then checks the required ones.
 void ApplyOptions(const ParsedLine& line, std::span<const OptionDef> options);
 
-// One UTF-8 character: its code point and length, or length 0 for a byte
-// that starts no valid sequence (overlong forms and surrogates included).
-struct Decoded {
-    std::uint32_t codePoint = 0;
-    std::size_t length = 0;
-};
-
-// The character that starts at byte `at` (< text.size()) of `text`.
-Decoded DecodeUtf8(std::string_view text, std::size_t at);
-
 // `text` with control characters (C0, DEL, C1) and bytes that are no UTF-8
 // shown as escapes (\r, \n, \t, \x1B, \u009B, \xFF): messages quote what was
 // typed, and a terminal must not take it for commands.

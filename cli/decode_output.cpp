@@ -15,6 +15,7 @@
 #include "generator/gbk.h"
 #include "generator/generators.h"
 #include "generator/reload.h"
+#include "generator/utf8.h"
 
 namespace quorvel::cli {
 namespace {

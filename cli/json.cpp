@@ -1,6 +1,6 @@
 #include "cli/json.h"
 
-#include "cli/command_line.h"
+#include "generator/utf8.h"
 
 namespace quorvel::cli {
 

@@ -117,7 +117,4 @@ DecodeResult DecodeRegisterCode(std::string_view text, const DecodeContext& cont
 // The records the code sets, in the order of the notebook (T0 before T1).
 std::vector<PageSettings> PagesFound(const DecodeResult& result);
 
-// Whether `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
-
 }  // namespace quorvel

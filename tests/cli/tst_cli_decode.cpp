@@ -22,6 +22,7 @@
 #include "generator/generators.h"
 #include "generator/page_model.h"
 #include "generator/settings.h"
+#include "generator/utf8.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/json_check.h"
 #include "tests/support/rows.h"

@@ -11,6 +11,7 @@
 #include "generator/format.h"
 #include "generator/generators.h"
 #include "generator/reload.h"
+#include "generator/utf8.h"
 #include "tests/support/seeded_random.h"
 
 using namespace quorvel;

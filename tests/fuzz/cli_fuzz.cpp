@@ -24,6 +24,7 @@
 #include "cli/driver.h"
 #include "cli/options.h"
 #include "generator/decode.h"
+#include "generator/utf8.h"
 #include "tests/support/json_check.h"
 #include "tests/support/shell_words.h"
 

@@ -1,0 +1,23 @@
+// Reading UTF-8: one character at a time, and whether bytes are UTF-8 at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quorvel {
+
+// One UTF-8 character: its code point and length, or length 0 for a byte
+// that starts no valid sequence (overlong forms and surrogates included).
+struct Decoded {
+    std::uint32_t codePoint = 0;
+    std::size_t length = 0;
+};
+
+// The character that starts at byte `at` (< text.size()) of `text`.
+Decoded DecodeUtf8(std::string_view text, std::size_t at);
+
+// Whether `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace quorvel
