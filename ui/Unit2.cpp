@@ -85,11 +85,11 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     setMouseTracking(true);
 }
 
-bool TForm2::event(QEvent* event)
+void TForm2::setVisible(bool visible)
 {
-    if (event->type() == QEvent::Show && !m_panel1)
+    if (visible && !m_panel1)
         quorvel::ui::runGuarded([this] { buildContent(); });
-    return QDialog::event(event);
+    QDialog::setVisible(visible);
 }
 
 void TForm2::buildContent()

@@ -16,14 +16,16 @@ public:
     // Line `n` (1 to 11) of the instructions as shown by Label3 to Label13.
     static QString usageLine(int n);
 
-    // The lines and the icon panels. Made on the first showing: the dialog
+    // The lines and the icon panels. Made as the dialog is first shown: it
     // is created hidden at start-up, and its text and pictures cost only
     // once someone opens it. Tests make them without showing it.
     void buildContent();
 
+    // Makes the content before the first showing goes on: children made
+    // once the dialog is visible (in its Show event, say) would stay hidden.
+    void setVisible(bool visible) override;
+
 protected:
-    // The content is made as the dialog first shows.
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The filter itself, run guarded by eventFilter().
     bool filterEvent(QObject* watched, QEvent* event);

@@ -49,11 +49,11 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     move(467, 244);
 }
 
-bool TForm3::event(QEvent* event)
+void TForm3::setVisible(bool visible)
 {
-    if (event->type() == QEvent::Show && !m_built)
+    if (visible && !m_built)
         quorvel::ui::runGuarded([this] { buildContent(); });
-    return QDialog::event(event);
+    QDialog::setVisible(visible);
 }
 
 void TForm3::buildContent()

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-class QEvent;
-
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
@@ -14,14 +12,15 @@ public:
     // The four dated lines of the history frame, top to bottom.
     static QStringList historyLines();
 
-    // The icon, the texts and "确定". Made on the first showing: the dialog
+    // The icon, the texts and "确定". Made as the dialog is first shown: it
     // is created hidden at start-up, and its serif face and picture cost
     // only once someone opens it. Tests make them without showing it.
     void buildContent();
 
-protected:
-    // The content is made as the dialog first shows.
-    bool event(QEvent* event) override;
+    // Makes the content before the first showing goes on (exec() shows
+    // through here too): children made once the dialog is visible would
+    // stay hidden.
+    void setVisible(bool visible) override;
 
 private:
     void Button1Click();
