@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -37,16 +38,14 @@ QString InitialFolder()
     return QDir::homePath();
 }
 
-// The last confirmed name in its folder; in the initial folder if none was
-// confirmed yet or its folder has gone since.
-QString Proposal(const QString& lastConfirmed)
+// reg061.h in the folder last confirmed; in the initial folder if none was
+// confirmed yet or that folder has gone since. A typed name is never
+// proposed: it was never written.
+QString Proposal(const QString& lastFolder)
 {
-    if (lastConfirmed.isEmpty())
-        return QDir(InitialFolder()).filePath(kFileName);
-    const QFileInfo last(lastConfirmed);
-    if (last.absoluteDir().exists())
-        return lastConfirmed;
-    return QDir(InitialFolder()).filePath(last.fileName());
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return QDir(lastFolder).filePath(kFileName);
+    return QDir(InitialFolder()).filePath(kFileName);
 }
 }  // namespace
 
@@ -99,6 +98,11 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
                 PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at));
             }));
 
+    // Escape closes (hides) the viewer as it does a dialog, whether or not
+    // the text area accepts input yet.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, quorvel::ui::guarded(this, &QWidget::close));
+
     m_requests = std::make_unique<quorvel::ui::RichEditRequests>(RichEdit1);
 
     // The last window to close is the main window (the others don't end the
@@ -149,12 +153,21 @@ void TForm5::FormShow()
 void TForm5::qaa1Click()
 {
     const QString chosen = quorvel::ui::SaveDialog::run(
-        {this, Proposal(m_lastConfirmed), QStringLiteral("reg061.h (reg061.h)")});
+        {this, Proposal(m_lastFolder), QStringLiteral("reg061.h (reg061.h)")});
     if (chosen.isEmpty())
         return;
-    m_lastConfirmed = chosen;
+    const QFileInfo typed(chosen);
+    m_lastFolder = typed.absolutePath();
     // Whatever name was typed, the file is reg061.h in the chosen folder.
-    const QString path = QDir(QFileInfo(chosen).absolutePath()).filePath(kFileName);
+    const QString path = QDir(m_lastFolder).filePath(kFileName);
+    const QFileInfo existing(path);
+    if (typed.fileName() != kFileName && (existing.exists() || existing.isSymLink())) {
+        const QString question =
+            QStringLiteral("此文件夹中已有 %1：\n%2\n\n头文件总是保存为 %1，不会保存为“%3”。\n要替换现有的 %1 吗？")
+                .arg(kFileName, QDir::toNativeSeparators(path), typed.fileName());
+        if (!quorvel::ui::MessageBox::ask({this, QMessageBox::Warning, windowTitle(), question}))
+            return;
+    }
     const QString error = quorvel::ui::HeaderSaver::save(path, quorvel::HeaderText().gbk);
     if (!error.isEmpty()) {
         quorvel::ui::MessageBox::show({this, QMessageBox::Critical, windowTitle(),

@@ -35,7 +35,9 @@ public:
     // has in flight meanwhile. Also done when the application quits.
     void stopHighlighter();
 
-    // "保存到...": asks for a folder and writes reg061.h there.
+    // "保存到...": asks for a folder and writes reg061.h there. A reg061.h
+    // already there is replaced without a question when that is the name
+    // the user confirmed, and only after one when another name was typed.
     void qaa1Click();
 
 protected:
@@ -49,7 +51,7 @@ private:
     QAction* qaa1;
     std::unique_ptr<quorvel::ui::RichEditRequests> m_requests;
     std::unique_ptr<threadM> m_highlighter;  // after m_requests: the worker goes first
-    QString m_lastConfirmed;  // the save dialog's last confirmed path, empty before the first
+    QString m_lastFolder;  // the folder last confirmed in the save dialog, empty before the first
     bool m_viewerShown = false;
 };
 

@@ -11,6 +11,12 @@ MessageBox::Interceptor& interceptor()
     static MessageBox::Interceptor instance;
     return instance;
 }
+
+MessageBox::Answerer& answerer()
+{
+    static MessageBox::Answerer instance;
+    return instance;
+}
 }  // namespace
 
 void MessageBox::show(const MessageRequest& request)
@@ -39,5 +45,27 @@ void MessageBox::setInterceptor(Interceptor newInterceptor)
 {
     interceptor() = std::move(newInterceptor);
 }
+
+bool MessageBox::ask(const MessageRequest& request)
+{
+    if (answerer())
+        return answerer()(request);
+    if (interceptor()) {
+        interceptor()(request);
+        return false;
+    }
+    return buildQuestion(request)->exec() == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> MessageBox::buildQuestion(const MessageRequest& request)
+{
+    std::unique_ptr<QMessageBox> box = build(request);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+void MessageBox::setAnswerer(Answerer newAnswerer) { answerer() = std::move(newAnswerer); }
 
 }  // namespace quorvel::ui

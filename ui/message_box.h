@@ -36,6 +36,14 @@ public:
 
     // With an interceptor set, boxes are handed to it instead of being shown.
     static void setInterceptor(Interceptor interceptor);
+
+    // Asks a question with the buttons Yes and No, No the default (Return
+    // and Escape answer No); true for Yes. A test's answerer answers it; a
+    // question that only an interceptor sees takes its default, No.
+    using Answerer = std::function<bool(const MessageRequest&)>;
+    static bool ask(const MessageRequest& request);
+    static std::unique_ptr<QMessageBox> buildQuestion(const MessageRequest& request);
+    static void setAnswerer(Answerer answerer);
 };
 
 }  // namespace quorvel::ui

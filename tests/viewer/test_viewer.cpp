@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -204,6 +205,16 @@ private:
     std::vector<SaveDialogRequest> m_dialogs;
     std::optional<QString> m_answer;  // what the save dialog answers; nullopt = cancel
     std::function<void()> m_whileAnswering;  // runs as the user confirms, before the answer is returned
+    std::vector<MessageRequest> m_questions;
+    bool m_replace = false;  // the answer to a question
+
+    void answerQuestions()
+    {
+        MessageBox::setAnswerer([this](const MessageRequest& request) {
+            m_questions.push_back(request);
+            return m_replace;
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -217,6 +228,7 @@ private slots:
                 m_whileAnswering();
             return m_answer.value_or(QString());
         });
+        answerQuestions();
         m_done = std::make_unique<TForm5>();
         Form5 = m_done.get();
         m_done->show();
@@ -230,6 +242,9 @@ private slots:
         m_dialogs.clear();
         m_answer.reset();
         m_whileAnswering = nullptr;
+        m_questions.clear();
+        m_replace = false;
+        answerQuestions();
         HeaderSaver::setWriteStep({});
     }
 
@@ -460,6 +475,35 @@ private slots:
         QVERIFY(Edit(viewer)->isEnabled());
     }
 
+    // Escape closes the viewer like a dialog, from the text area once it
+    // takes input, and from the window while the colours still go on.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<bool>("finished");
+        QTest::addRow("colours done, the text area has the focus") << true;
+        QTest::addRow("while the colours go on") << false;
+    }
+
+    void escapeCloses()
+    {
+        QFETCH(bool, finished);
+        TForm5 fresh;
+        TForm5& viewer = finished ? *m_done : fresh;
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        if (!finished) {
+            viewer.highlighter()->setRequestsPerTurn(1);
+            QVERIFY(!Finished(viewer));
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QCOMPARE(focus == Edit(viewer), finished);
+        QTest::keyClick(focus ? focus : &viewer, Qt::Key_Escape);
+        QVERIFY(!viewer.isVisible());
+        QCOMPARE(Edit(viewer)->toPlainText(), HeaderText().display);
+    }
+
     // A viewer destroyed while its task runs stops the task first.
     void destroyedWhileRunning()
     {
@@ -482,7 +526,8 @@ private slots:
     }
 
     // Where the save dialog starts: the desktop, the home folder where there is
-    // no desktop folder, and after a save the name last confirmed.
+    // no desktop folder, and after a save reg061.h in the folder last
+    // confirmed, never a typed name that was not written.
     void saveDialogProposals_data()
     {
         QTest::addColumn<bool>("desktopExists");
@@ -516,16 +561,25 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         m_answer = QDir(folder).filePath(QStringLiteral("mine.txt"));
         save->trigger();
-        save->trigger();
+        save->trigger();  // asks whether to replace the reg061.h the first one wrote
+        QCOMPARE(m_questions.size(), 1u);
         QCOMPARE(m_dialogs.size(), 3u);
-        QCOMPARE(m_dialogs[2].proposedPath, *m_answer);  // the last confirmed choice
+        QCOMPARE(m_dialogs[2].proposedPath, QDir(folder).filePath(QStringLiteral("reg061.h")));
 
-        // The confirmed folder has gone: the same name, back in the first folder.
-        QVERIFY(QDir(folder).removeRecursively());
+        // A typed name refused at the question: still reg061.h in that folder.
+        m_answer = QDir(folder).filePath(QStringLiteral("other.h"));
+        save->trigger();
+        QCOMPARE(m_questions.size(), 2u);
         m_answer.reset();
         save->trigger();
-        QCOMPARE(m_dialogs.size(), 4u);
-        QCOMPARE(m_dialogs[3].proposedPath, QDir(start).filePath(QStringLiteral("mine.txt")));
+        QCOMPARE(m_dialogs.size(), 5u);
+        QCOMPARE(m_dialogs[4].proposedPath, QDir(folder).filePath(QStringLiteral("reg061.h")));
+
+        // The confirmed folder has gone: back in the first folder.
+        QVERIFY(QDir(folder).removeRecursively());
+        save->trigger();
+        QCOMPARE(m_dialogs.size(), 6u);
+        QCOMPARE(m_dialogs[5].proposedPath, QDir(start).filePath(QStringLiteral("reg061.h")));
         QVERIFY(m_messages.empty());
     }
 
@@ -550,6 +604,85 @@ private slots:
         QCOMPARE(first, HeaderText().gbk);
         QCOMPARE(Contents(folder.filePath(QStringLiteral("reg061.h"))), HeaderText().gbk);
         QVERIFY(m_messages.empty());
+    }
+
+    // The file is always reg061.h; one the user has there is replaced
+    // without a word only when reg061.h is the name confirmed. Under another
+    // typed name the user is asked first, and No (the default) keeps it.
+    void typedNameAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("hadFile");
+        QTest::addColumn<QString>("answer");  // "yes", "no", or "" for no one answering
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("replaced");
+        QTest::addRow("other.h over the user's reg061.h, No") << "other.h" << true << "no" << true << false;
+        QTest::addRow("other.h over the user's reg061.h, Yes") << "other.h" << true << "yes" << true << true;
+        QTest::addRow("other.h, nobody answers: the default No") << "other.h" << true << "" << true << false;
+        QTest::addRow("Reg061.H is another name") << "Reg061.H" << true << "no" << true << false;
+        QTest::addRow("other.h where there is no reg061.h") << "other.h" << false << "no" << false << true;
+        QTest::addRow("reg061.h confirmed: replaced, no question") << "reg061.h" << true << "no" << false << true;
+    }
+
+    void typedNameAsksBeforeReplacing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, hadFile);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, replaced);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(QStringLiteral("reg061.h"));
+        const QByteArray mine = "// my own edited reg061.h\r\n";
+        if (hadFile)
+            QVERIFY(Write(target, mine));
+        m_replace = answer == u"yes";
+        if (answer.isEmpty())
+            MessageBox::setAnswerer(nullptr);  // the box goes to the interceptor, unanswered
+
+        m_answer = folder.filePath(typed);
+        m_done->findChild<QAction*>(QStringLiteral("qaa1"))->trigger();
+
+        const std::vector<MessageRequest>& questions = answer.isEmpty() ? m_messages : m_questions;
+        QCOMPARE(questions.size(), asked ? 1u : 0u);
+        if (asked) {
+            const MessageRequest& question = questions.front();
+            QCOMPARE(question.parent, m_done.get());
+            QVERIFY2(question.text.contains(QDir::toNativeSeparators(target)), qPrintable(question.text));
+            QVERIFY2(question.text.contains(typed), qPrintable(question.text));
+            if (answer.isEmpty())
+                m_messages.clear();
+        }
+        QVERIFY(m_messages.empty());
+        QCOMPARE(Contents(target), replaced ? HeaderText().gbk : mine);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("reg061.h")});
+    }
+
+    // The question's own box: Return and Escape answer No.
+    void replaceQuestionDefaultsToNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addRow("Return") << int(Qt::Key_Return);
+        QTest::addRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void replaceQuestionDefaultsToNo()
+    {
+        QFETCH(int, key);
+        const std::unique_ptr<QMessageBox> box =
+            MessageBox::buildQuestion({nullptr, QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("<b>q</b>")});
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QTimer::singleShot(0, box.get(), [&box, key] {
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            QTest::keyClick(box.get(), Qt::Key(key));
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, box.get(), [&box] { box->done(-1); });
+        guard.start(5000);
+        QCOMPARE(box->exec(), int(QMessageBox::No));
     }
 
     void saveFailureKeepsTheOldFile_data()
