@@ -19,11 +19,6 @@ class ColourOnly final : public quorvel::HighlightRequests {
 public:
     explicit ColourOnly(quorvel::ui::RichEditRequests& area) : m_area(area) {}
 
-    int find(const QString& what, int start, int length, quorvel::FindOption option) override
-    {
-        return m_area.find(what, start, length, option);
-    }
-    QString lineText(int number) override { return m_area.lineText(number); }
     void colour(int offset, int length, quorvel::Rgb colour, bool italic) override
     {
         m_area.colourOnly(offset, length, colour, italic);
@@ -48,12 +43,13 @@ double quorvel::bench::HighlighterBaselineMs(Colourings colourings)
     quorvel::ui::RichEditRequests area(edit);
     ColourOnly colourOnly(area);
     QTextCursor oneEdit(edit->document());
+    const quorvel::TextCopy text(edit->toPlainText());
 
     QElapsedTimer clock;
     clock.start();
     if (colourings == Colourings::OneEdit)
         oneEdit.beginEditBlock();
-    if (!quorvel::HighlightPasses(colourOnly, [] { return true; }))
+    if (!quorvel::HighlightPasses(text, colourOnly, [] { return true; }))
         std::abort();
     if (colourings == Colourings::OneEdit)
         oneEdit.endEditBlock();

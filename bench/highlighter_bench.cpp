@@ -6,7 +6,14 @@
 // and, for comparison, the baseline's passes with all colourings merged in
 // one edit, as the task merges those of one turn.
 //
-//   QT_QPA_PLATFORM=offscreen bench/highlighter_bench [runs]
+// With --load the same runs take place on a machine kept busy by the bench
+// itself (bench/busy_load: twice as many busy processes as cores, half
+// spinning, half calling the system), and what counts is the worst run of the
+// task against the median of the baseline under the same load. --check makes
+// a worst run over twice that median the exit status 1.
+//
+//   QT_QPA_PLATFORM=offscreen bench/highlighter_bench [runs] [--load [processes]] [--check]
+#include "bench/busy_load.h"
 #include "bench/highlighter_baseline.h"
 #include "header/Unit6.h"
 #include "ui/Unit5.h"
@@ -19,8 +26,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -90,12 +100,49 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+struct Options {
+    int runs = 5;
+    int loadProcesses = 0;  // 0: no load
+    bool check = false;
+};
+
+Options Parse(int argc, char* argv[])
+{
+    Options options;
+    bool runsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--load") == 0) {
+            options.loadProcesses = 2 * quorvel::bench::BusyLoad::Cores();
+            if (i + 1 < argc && std::atoi(argv[i + 1]) > 0)
+                options.loadProcesses = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            options.check = true;
+        } else if (std::atoi(argv[i]) > 0) {
+            options.runs = std::atoi(argv[i]);
+            runsGiven = true;
+        } else {
+            std::fprintf(stderr, "usage: highlighter_bench [runs] [--load [processes]] [--check]\n");
+            std::exit(2);
+        }
+    }
+    if (options.loadProcesses > 0 && !runsGiven)
+        options.runs = 15;
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    const Options options = Parse(argc, argv);
+    // The busy processes are forked before the application makes any thread.
+    // However the bench ends, they end within the limit.
+    std::unique_ptr<quorvel::bench::BusyLoad> load;
+    if (options.loadProcesses > 0)
+        load = std::make_unique<quorvel::bench::BusyLoad>(options.loadProcesses, std::chrono::seconds(300));
+
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = options.runs;
     std::vector<double> totals;
     std::vector<double> baselines;
     std::vector<double> oneEdits;
@@ -114,15 +161,33 @@ int main(int argc, char* argv[])
         baselines.push_back(HighlighterBaselineMs(Colourings::OneByOne));
         oneEdits.push_back(HighlighterBaselineMs(Colourings::OneEdit));
     }
+    const bool loadHeld = !load || load->running() == options.loadProcesses;
+    load.reset();
+
     const double total = Median(totals);
+    const double worst = *std::max_element(totals.begin(), totals.end());
     const double baseline = Median(baselines);
+    if (options.loadProcesses > 0)
+        std::printf("under load: %d busy processes (half spinning, half calling the system) on %d cores\n",
+                    options.loadProcesses, quorvel::bench::BusyLoad::Cores());
     std::printf("highlighter, %d runs (medians)\n"
-                "  task on a shown viewer, show() to finished mark:  %6.1f ms, %.0f repaints\n"
-                "  baseline: the passes on the UI thread, colouring one by one: %.1f ms\n"
-                "  ratio task / baseline: %.2f\n"
+                "  task on a shown viewer, show() to finished mark:  %6.1f ms, worst run %.1f ms, %.0f repaints\n"
+                "  baseline: the passes on the UI thread, colouring one by one: %.1f ms, worst run %.1f ms\n"
+                "  ratio task / baseline: %.2f; worst task / baseline: %.2f\n"
                 "  UI thread kept from its events (a 4 ms timer's lateness): %.1f ms, worst run %.1f ms\n"
                 "  for comparison, the baseline's colourings in one edit: %.1f ms\n",
-                runs, total, Median(paints), baseline, total / baseline, Median(busy),
-                *std::max_element(busy.begin(), busy.end()), Median(oneEdits));
-    return 0;
+                runs, total, worst, Median(paints), baseline,
+                *std::max_element(baselines.begin(), baselines.end()), total / baseline, worst / baseline,
+                Median(busy), *std::max_element(busy.begin(), busy.end()), Median(oneEdits));
+    if (!loadHeld) {
+        std::fprintf(stderr, "highlighter_bench: the load ended before the runs did\n");
+        return 1;
+    }
+    // Under load the goal is the worst run within twice the baseline; without
+    // load, the median within 1.3 times.
+    const double goal = options.loadProcesses > 0 ? 2.0 : 1.3;
+    const double ratio = options.loadProcesses > 0 ? worst / baseline : total / baseline;
+    std::printf("  goal: %s at most %.1f times the baseline: %s\n",
+                options.loadProcesses > 0 ? "the worst run" : "the median", goal, ratio <= goal ? "met" : "MISSED");
+    return options.check && ratio > goal ? 1 : 0;
 }

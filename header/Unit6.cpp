@@ -14,6 +14,7 @@
 using quorvel::FindOption;
 using quorvel::HighlightRequests;
 using quorvel::Rgb;
+using quorvel::SearchedText;
 
 namespace {
 
@@ -30,10 +31,13 @@ constexpr Keyword kSymbols[] = {{":", 1}, {"*", 1}, {".", 1}, {"->", 2}};
 
 QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
-// The passes over one text area; every step says whether to go on.
+// The passes over one text; every step says whether to go on.
 class Passes {
 public:
-    Passes(HighlightRequests& area, const std::function<bool()>& carryOn) : m_area(area), m_carryOn(carryOn) {}
+    Passes(const SearchedText& text, HighlightRequests& area, const std::function<bool()>& carryOn)
+        : m_text(text), m_area(area), m_carryOn(carryOn)
+    {
+    }
 
     bool run()
     {
@@ -51,9 +55,7 @@ public:
         // 5. The comment block, line by line; line 13 repeats line 4, so its
         // search starts past line 4.
         for (int line = 4; line <= 13; ++line) {
-            const QString text = m_area.lineText(line);
-            if (!m_carryOn())
-                return false;
+            const QString text = m_text.lineText(line);
             int at = -1;
             if (!find(text, line == 13 ? 200 : 0, 5000, FindOption::MatchCase, at))
                 return false;
@@ -102,7 +104,7 @@ public:
 private:
     bool find(const QString& what, int start, int length, FindOption option, int& at)
     {
-        at = m_area.find(what, start, length, option);
+        at = m_text.find(what, start, length, option);
         return m_carryOn();
     }
 
@@ -140,31 +142,46 @@ private:
         return true;
     }
 
+    const SearchedText& m_text;
     HighlightRequests& m_area;
     const std::function<bool()>& m_carryOn;
 };
 
 }  // namespace
 
-bool quorvel::HighlightPasses(HighlightRequests& area, const std::function<bool()>& carryOn)
+bool quorvel::HighlightPasses(const SearchedText& text, HighlightRequests& area,
+                              const std::function<bool()>& carryOn)
 {
-    return Passes(area, carryOn).run();
+    return Passes(text, area, carryOn).run();
 }
+
+quorvel::TextCopy::TextCopy(const QString& text)
+    : m_text(text), m_offsets(text), m_lines(text.split(QLatin1Char('\n')))
+{
+}
+
+int quorvel::TextCopy::find(const QString& what, int start, int length, FindOption option) const
+{
+    return FindInWindow(m_text, m_offsets, what, start, length, option);
+}
+
+QString quorvel::TextCopy::lineText(int number) const { return m_lines.value(number - 1); }
 
 namespace quorvel::detail {
 
 // The requests between the worker and the text area's thread, in the order
-// made. The worker leaves a request and goes on, or, where it needs the
-// answer, waits until it has been carried out. A stop wakes whichever side
-// waits and drops what has not been carried out, so a worker can't be left
-// waiting for an event loop that has already returned.
+// made. The worker leaves a request and goes on; at the end it waits until
+// the last has been carried out. A stop wakes whichever side waits and drops
+// what has not been carried out, so a worker can't be left waiting for an
+// event loop that has already returned.
 //
 // Handing requests over one by one through the event loop would cost a turn
 // of it (and a repaint) per request. Instead serve() carries out the requests
 // that follow at once for up to one frame's time, then returns to the event
 // loop, which repaints and handles the user's input. Either side spins
-// briefly before it sleeps: the other's next step is usually microseconds
-// away, far less than a wake-up from sleep costs.
+// briefly before it sleeps, the text area's thread for the next request and
+// the worker for the last change: the other's next step is usually
+// microseconds away, far less than a wake-up from sleep costs.
 struct RequestChannel {
     using Clock = std::chrono::steady_clock;
     static constexpr auto kFrame = std::chrono::milliseconds(8);
@@ -183,10 +200,6 @@ struct RequestChannel {
     int perTurn = 0;         // requests a turn may carry out, 0: no limit
     bool workerWaits = false;
     bool serverWaits = false;
-
-    // Answers, written before `applied` counts their request.
-    int found = -1;
-    QString line;
 
     // On the text area's thread: ends a turn in which requests were carried out.
     std::function<void()> endTurn;
@@ -313,9 +326,8 @@ void Serve(RequestChannel& channel)
 }
 
 // The worker's side: each request goes to `target` through the channel. A
-// job holds copies of its arguments and refers only to the channel and the
-// target, which outlive it, so it may outlive the step of the passes that
-// made it.
+// job holds copies of its arguments and refers only to the target, which
+// outlives it, so it may outlive the step of the passes that made it.
 class ChannelRequests final : public HighlightRequests {
 public:
     ChannelRequests(RequestChannel& channel, HighlightRequests& target, std::function<void()> announce)
@@ -323,20 +335,6 @@ public:
     {
     }
 
-    int find(const QString& what, int start, int length, FindOption option) override
-    {
-        const bool done = call([&channel = m_channel, &target = m_target, what, start, length, option] {
-            channel.found = target.find(what, start, length, option);
-        });
-        return done ? m_channel.found : -1;
-    }
-    QString lineText(int number) override
-    {
-        const bool done = call([&channel = m_channel, &target = m_target, number] {
-            channel.line = target.lineText(number);
-        });
-        return done ? m_channel.line : QString();
-    }
     void colour(int offset, int length, Rgb colour, bool italic) override
     {
         post([&target = m_target, offset, length, colour, italic] { target.colour(offset, length, colour, italic); });
@@ -355,11 +353,6 @@ public:
 
 private:
     void post(std::function<void()> job) { m_last = m_channel.post(std::move(job), m_announce); }
-    bool call(std::function<void()> job)
-    {
-        post(std::move(job));
-        return settle();
-    }
 
     RequestChannel& m_channel;
     HighlightRequests& m_target;
@@ -371,8 +364,9 @@ private:
 
 }  // namespace quorvel::detail
 
-threadM::threadM(quorvel::HighlightRequests& target, QObject* targetContext, QObject* parent)
+threadM::threadM(const QString& text, quorvel::HighlightRequests& target, QObject* targetContext, QObject* parent)
     : QThread(parent),
+      m_text(text),
       m_target(target),
       m_context(targetContext),
       m_channel(std::make_shared<quorvel::detail::RequestChannel>())
@@ -407,6 +401,8 @@ void threadM::stop()
     m_channel->stop();
 }
 
+std::uint64_t threadM::requestsMade() const { return m_channel->made.load(std::memory_order_acquire); }
+
 void threadM::setRequestsPerTurn(int requests)
 {
     const std::lock_guard lock(m_channel->mutex);
@@ -421,7 +417,7 @@ void threadM::Execute()
     quorvel::detail::ChannelRequests area(*m_channel, m_target, [this] { emit serveRequested(QPrivateSignal()); });
     const auto carryOn = [this] { return !m_channel->stopped.load(); };
     // Finished only once the last change has been applied.
-    const bool done = quorvel::HighlightPasses(area, carryOn) && area.settle();
+    const bool done = quorvel::HighlightPasses(m_text, area, carryOn) && area.settle();
     m_state = done ? State::Finished : State::Stopped;
     // Nothing more will come: a serve() waiting for it may return at once.
     m_channel->stop();

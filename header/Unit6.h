@@ -1,19 +1,22 @@
 // The header highlighter: a worker thread that colours the viewer's text.
 //
-// The worker never touches the viewer itself. Every search, line read,
-// colouring, caret move and input-state change is a request that the thread
-// owning the text area carries out, one at a time and in the order made. The
-// worker waits for the answers it needs (searches, line reads) and for the
-// last change at the end; a colouring or any other change answers nothing, so
-// it is handed over without waiting, and the requests made meanwhile are
-// carried out together.
+// The worker searches a copy of the text area's text, taken when it is made:
+// the text is the built-in header, which the text area only shows and nobody
+// edits. It never touches the viewer itself. Each colouring, the caret move
+// and each input-state change is a request that the thread owning the text
+// area carries out, one at a time and in the order made. None of them answers
+// anything, so the worker hands them over without waiting, and the requests
+// made meanwhile are carried out together; it waits once, at the end, for
+// the last change.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -33,18 +36,47 @@ inline constexpr Rgb kCommentBlue{0, 80, 160};  // the comment block, italic
 inline constexpr Rgb kKeywordBlue{0, 0, 255};   // C keywords
 inline constexpr Rgb kGreen{0, 128, 0};         // "=", member access and declarator punctuation
 
-// What the highlighter asks of the text area. Offsets and lengths are GBK byte
-// offsets of the header text (CR LF counted as two). Every call is made on the
-// thread that owns the text area, in turns: a run of requests, then endTurn(),
-// then that thread's events (its repaints among them) before the next turn.
+// What the passes search. Offsets and lengths are GBK byte offsets of the
+// header text (CR LF counted as two).
+class SearchedText {
+public:
+    virtual ~SearchedText() = default;
+
+    // First match of `what` beginning in [start, start + length), or -1.
+    virtual int find(const QString& what, int start, int length, FindOption option) const = 0;
+    // Line `number` (1-based), without its line break.
+    virtual QString lineText(int number) const = 0;
+
+protected:
+    SearchedText() = default;
+    SearchedText(const SearchedText&) = default;
+    SearchedText& operator=(const SearchedText&) = default;
+};
+
+// A text held for searching: lines separated by '\n', as a text area holds
+// them, with its byte-offset table. Read-only once made, so any thread may
+// search it.
+class TextCopy final : public SearchedText {
+public:
+    explicit TextCopy(const QString& text);
+
+    int find(const QString& what, int start, int length, FindOption option) const override;
+    QString lineText(int number) const override;
+
+private:
+    QString m_text;
+    GbkOffsets m_offsets;
+    QStringList m_lines;
+};
+
+// What the highlighter asks of the text area: its changes, in the same byte
+// offsets. Every call is made on the thread that owns the text area, in
+// turns: a run of requests, then endTurn(), then that thread's events (its
+// repaints among them) before the next turn.
 class HighlightRequests {
 public:
     virtual ~HighlightRequests() = default;
 
-    // First match of `what` beginning in [start, start + length), or -1.
-    virtual int find(const QString& what, int start, int length, FindOption option) = 0;
-    // Line `number` (1-based), without its line break.
-    virtual QString lineText(int number) = 0;
     // Colours the span, selects it and brings it into view. Only the latest
     // selection of a turn can ever be seen, so the selecting and scrolling
     // may wait for the turn's end.
@@ -61,10 +93,11 @@ protected:
     HighlightRequests& operator=(const HighlightRequests&) = default;
 };
 
-// The highlighter's passes over `area`, in order, from refusing input to
-// accepting it again. `carryOn` is asked after every request; once it says
-// no, nothing more is asked and the result is false.
-bool HighlightPasses(HighlightRequests& area, const std::function<bool()>& carryOn);
+// The highlighter's passes, in order, from refusing input to accepting it
+// again: searches in `text`, changes to `area`. `carryOn` is asked after every
+// search and every request; once it says no, nothing more is done and the
+// result is false.
+bool HighlightPasses(const SearchedText& text, HighlightRequests& area, const std::function<bool()>& carryOn);
 
 namespace detail {
 struct RequestChannel;
@@ -77,23 +110,27 @@ class threadM : public QThread {
 public:
     enum class State { NotStarted, Running, Finished, Stopped };
 
-    // Requests go to `target`, carried out in the thread of `targetContext`
-    // (the text area's window); both must outlive the worker.
-    threadM(quorvel::HighlightRequests& target, QObject* targetContext, QObject* parent = nullptr);
+    // Searches a copy of `text`, the text area's text. Requests go to
+    // `target`, carried out in the thread of `targetContext` (the text area's
+    // window); both must outlive the worker.
+    threadM(const QString& text, quorvel::HighlightRequests& target, QObject* targetContext,
+            QObject* parent = nullptr);
     // Stops a worker still running and waits for it. Call it on the thread
     // that serves the requests (a request under way there must end first).
     ~threadM() override;
 
     State state() const { return m_state.load(); }
+    // Requests the worker has handed over so far, carried out or not.
+    std::uint64_t requestsMade() const;
 
     // Ends each turn after `requests` requests (0, the default: after a
     // frame's time only), so that a test can look between any two requests.
     // Call it on the thread that serves the requests.
     void setRequestsPerTurn(int requests);
 
-    // Stops the worker at its next request and drops what has not been
-    // applied. Also wakes a worker that waits for a request the event loop
-    // will never serve. Call wait() afterwards.
+    // Stops the worker at its next search or request and drops what has not
+    // been applied. Also wakes a worker that waits for the last change while
+    // the event loop will never serve it. Call wait() afterwards.
     void stop();
 
 signals:
@@ -108,6 +145,7 @@ protected:
     void Execute();
 
 private:
+    const quorvel::TextCopy m_text;
     quorvel::HighlightRequests& m_target;
     QObject* m_context;
     std::shared_ptr<quorvel::detail::RequestChannel> m_channel;

@@ -146,7 +146,9 @@ void TForm5::FormShow()
     // Once per run: later showings keep the colours already applied.
     if (m_viewerShown || m_highlighter)
         return;
-    m_highlighter = std::make_unique<threadM>(*m_requests, this);
+    // The worker searches a copy of what the text area holds; the text only
+    // changes its colours from here on.
+    m_highlighter = std::make_unique<threadM>(RichEdit1->toPlainText(), *m_requests, this);
     m_highlighter->start();
 }
 

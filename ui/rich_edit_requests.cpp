@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 
@@ -32,15 +31,8 @@ void RichEditRequests::refresh()
     if (!m_stale)
         return;
     // Lines come back separated by '\n', as the table counts them.
-    m_text = m_edit->document()->toPlainText();
-    m_offsets = GbkOffsets(m_text);
+    m_offsets = GbkOffsets(m_edit->document()->toPlainText());
     m_stale = false;
-}
-
-const GbkOffsets& RichEditRequests::offsets()
-{
-    refresh();
-    return m_offsets;
 }
 
 void RichEditRequests::served()
@@ -48,21 +40,6 @@ void RichEditRequests::served()
     ++m_served;
     if (m_servedHook)
         m_servedHook(m_served);
-}
-
-int RichEditRequests::find(const QString& what, int start, int length, FindOption option)
-{
-    refresh();
-    const int at = FindInWindow(m_text, m_offsets, what, start, length, option);
-    served();
-    return at;
-}
-
-QString RichEditRequests::lineText(int number)
-{
-    const QString line = m_edit->document()->findBlockByNumber(number - 1).text();
-    served();
-    return line;
 }
 
 QTextCursor RichEditRequests::span(int offset, int length)

@@ -15,9 +15,9 @@ class QPlainTextEdit;
 
 namespace quorvel::ui {
 
-// Lives on the thread that owns `edit` and is called only there. Searches run
-// over the text area's own text; byte offsets go through one table built
-// from it, rebuilt only if the text itself changes.
+// Lives on the thread that owns `edit` and is called only there. Byte offsets
+// go through one table built from the text area's own text, rebuilt only if
+// the text itself changes.
 //
 // The colourings of a turn go into the document as one edit, so the text
 // area lays out the changed lines once, where it paints them, instead of
@@ -32,8 +32,6 @@ public:
     RichEditRequests(const RichEditRequests&) = delete;
     RichEditRequests& operator=(const RichEditRequests&) = delete;
 
-    int find(const QString& what, int start, int length, FindOption option) override;
-    QString lineText(int number) override;
     void colour(int offset, int length, Rgb colour, bool italic) override;
     void moveCaret(int offset) override;
     void setAcceptsInput(bool accepts) override;
@@ -42,8 +40,6 @@ public:
     // Colours the span at once and does nothing else: no selection, no
     // scrolling. Returns the span.
     QTextCursor colourOnly(int offset, int length, Rgb colour, bool italic);
-
-    const GbkOffsets& offsets();
 
     // Called after each request is carried out, with the number carried out
     // so far: lets a test act at an exact point of the highlighting.
@@ -58,7 +54,6 @@ private:
 
     QPlainTextEdit* m_edit;
     QMetaObject::Connection m_watch;
-    QString m_text;
     GbkOffsets m_offsets;
     QTextCursor m_turnEdit;  // holds the turn's edit open; null when none is
     QTextCursor m_latest;  // the span still to select and bring into view; null when none

@@ -4,7 +4,7 @@
 // reports on stdout what the highlighter was doing then, and how many
 // requests were carried out in all.
 //
-//   viewer_quit_probe <close-after-requests>     (0: close once the highlighter has finished)
+//   viewer_quit_probe <close-after-requests>     (0, or more than it makes: close once the highlighter has finished)
 #include "header/Unit6.h"
 #include "ui/Unit1.h"
 #include "ui/Unit5.h"
@@ -63,8 +63,9 @@ int main(int argc, char* argv[])
         std::printf("no highlighter after 显示头文件\n");
         return 2;
     }
-    if (closeAfter <= 0)
-        QObject::connect(highlighter, &QThread::finished, Form1, closeMain);
+    // A highlighter that finishes before the given request closes the window
+    // too, and says so, rather than leave the program running.
+    QObject::connect(highlighter, &QThread::finished, Form1, closeMain);
 
     const int status = QApplication::exec();
     const threadM::State after = highlighter->state();

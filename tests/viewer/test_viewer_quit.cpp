@@ -13,9 +13,9 @@ private slots:
         QTest::addColumn<int>("closeAfterRequests");  // 0: once the highlighter has finished
         QTest::addColumn<QString>("atClose");
         QTest::addColumn<QString>("after");
-        // The task makes about 2,200 requests; close at points from the first
+        // The task makes about 1,040 requests; close at points from the first
         // one on, each far enough from the end for the stop to cut it short.
-        for (int requests : {1, 2, 10, 100, 500, 1000, 1500})
+        for (int requests : {1, 2, 10, 100, 400, 700, 1000})
             QTest::addRow("after %d requests", requests) << requests << "running" << "stopped";
         QTest::addRow("after the highlighter finished") << 0 << "finished" << "finished";
     }
