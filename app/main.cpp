@@ -1,6 +1,10 @@
-// quorvel: start-up. The title, then the four windows in their order; only the
-// main window is shown, and closing it ends the program.
+// quorvel: start-up. --help and --version print and end here; otherwise the
+// title, then the four windows in their order; only the main window is
+// shown, and closing it ends the program.
+#include <cstdio>
 #include <exception>
+
+#include "app/program_options.h"
 
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -8,10 +12,12 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto early = quorvel::app::OwnOptions(argc, argv)) {
+        const bool written = std::fwrite(early->text.data(), 1, early->text.size(), stdout) == early->text.size();
+        return std::fflush(stdout) == 0 && written ? early->status : 1;
+    }
     quorvel::ui::Application app(argc, argv);
-    // The display name follows the application name; setting it as well would
-    // make X11 window titles read "Quorvel v1.7 — Quorvel".
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    quorvel::ui::identifyApplication();
     QApplication::setWindowIcon(quorvel::ui::applicationIcon());
     quorvel::ui::installQtTranslations(app);
 

@@ -7,11 +7,13 @@
 #include <QColor>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QTranslator>
 
+#include "generator/version.h"
 #include "ui/guard.h"
 #include "ui/message_box.h"
 #include "ui/widgets/pictures.h"
@@ -52,8 +54,26 @@ private:
 
 FontConfigurationLoad fontConfigurationLoad;
 
-int& loadingFontConfiguration(int& argc)
+// Without a session bus to talk to (DBUS_SESSION_BUS_ADDRESS unset, no
+// $XDG_RUNTIME_DIR/bus), libdbus and GLib start one for the X display
+// through dbus-launch as soon as Qt's platform theme or accessibility looks
+// for the bus: a dbus-launch and a dbus-daemon that outlive the program. The
+// address is set to one that connects nowhere instead, so that the program
+// runs as on a machine without D-Bus and leaves no process behind.
+void keepSessionBusFromAutolaunching()
 {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;  // the bus libdbus and GLib look for first, without launching anything
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+// What runs before QApplication is made, as its constructor's argument.
+int& beforeQt(int& argc)
+{
+    keepSessionBusFromAutolaunching();
     fontConfigurationLoad.start();
     return argc;
 }
@@ -94,7 +114,7 @@ void keepMarksVisible()
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(loadingFontConfiguration(argc), argv)
+Application::Application(int& argc, char** argv) : QApplication(beforeQt(argc), argv)
 {
     fontConfigurationLoad.finish();
     keepMarksVisible();
@@ -127,6 +147,15 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void Application::showError(const QString& text)
 {
     MessageBox::show({nullptr, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text});
+}
+
+void identifyApplication()
+{
+    // The display name follows the application name; setting it as well would
+    // make X11 window titles read "Quorvel v1.7 — Quorvel".
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(kDesktopFileName.data(), static_cast<qsizetype>(kDesktopFileName.size())));
 }
 
 QIcon applicationIcon()

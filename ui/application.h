@@ -29,6 +29,11 @@ public:
     static int errorsCaughtByNotify();
 };
 
+// The program's name, the one its X11 windows carry as their class and
+// the desktop entry names as StartupWMClass, and the name of its desktop
+// entry, by which docks tie the windows to their launcher.
+void identifyApplication();
+
 // The program's icon at the sizes windows are drawn with, 16 to 64 pixels
 // (a size missing from the assets is skipped), decoded once.
 QIcon applicationIcon();

@@ -1,7 +1,8 @@
 // x11_close_window TITLE SECONDS: waits until a viewable top-level window
 // whose title is exactly TITLE exists on $DISPLAY, then asks it to close the
 // way a window manager does (a WM_DELETE_WINDOW client message). Exits 0 once
-// the request is sent, 1 if no such window appeared in time.
+// the request is sent, 1 if no such window appeared in time. It prints the
+// window's WM_CLASS class, which the desktop entry's StartupWMClass names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -93,7 +94,14 @@ int main(int argc, char** argv)
         XCloseDisplay(display);
         return 1;
     }
-    std::printf("found window 0x%lx titled \"%s\"\n", window, title.c_str());
+    XClassHint hint{};
+    std::string windowClass;
+    if (XGetClassHint(display, window, &hint)) {
+        windowClass = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    std::printf("found window 0x%lx titled \"%s\", class \"%s\"\n", window, title.c_str(), windowClass.c_str());
 
     XEvent event{};
     event.xclient.type = ClientMessage;
