@@ -60,7 +60,7 @@ bool ParsedLine::Has(const OptionDef& option) const
     return std::any_of(given.begin(), given.end(), [&](const GivenOption& g) { return g.option == &option; });
 }
 
-ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDef> options, bool stopAtPositional)
+ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDef> options, LineEnd lineEnd)
 {
     ParsedLine line;
     bool optionsEnded = false;
@@ -69,13 +69,18 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
             line.positionals.push_back(arg);
-            if (stopAtPositional) {
+            if (lineEnd == LineEnd::AtPositional) {
                 ++i;
                 break;
             }
             continue;
         }
         if (arg == "--") {
+            if (lineEnd == LineEnd::AtSeparator) {
+                line.separated = true;
+                ++i;
+                break;
+            }
             optionsEnded = true;
             continue;
         }

@@ -1,6 +1,7 @@
 // quorvel-gen's command-line reading and help layout, in the forms its users
 // know: "--name value" and "--name=value", flags, -h compacted with other
-// short flags, "--" ending the options; help columns as the man page shows.
+// short flags, "--" ending the options (or, between the pages of one call,
+// one page's command); help columns as the man page shows.
 #pragma once
 
 #include <cstddef>
@@ -39,19 +40,25 @@ struct GivenOption {
     std::string_view value;
 };
 
+// Where the reading of a command line stops.
+enum class LineEnd {
+    AtEnd,         // at the end; "--" ends the options and the rest are operands
+    AtPositional,  // past the first argument that is no option: the command, to which the rest belongs
+    AtSeparator,   // past a "--" standing where an option could: another command follows
+};
+
 struct ParsedLine {
     std::vector<GivenOption> given;              // in the order they stood
     std::vector<std::string_view> positionals;
-    std::size_t end = 0;                         // where reading stopped: past the first positional, or the end
+    std::size_t end = 0;                         // where reading stopped: past the command or the "--", or the end
+    bool separated = false;                      // stopped at a "--" (LineEnd::AtSeparator)
 
     bool Has(const OptionDef& option) const;
 };
 
-// Reads `args` against `options`. With `stopAtPositional` the first argument
-// that is not an option ends the reading (it is the command; the rest belongs
-// to it). Throws UsageError for an unknown option, a missing value, or a value
-// given to a flag.
-ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDef> options, bool stopAtPositional);
+// Reads `args` against `options`, up to `lineEnd`. Throws UsageError for an
+// unknown option, a missing value, or a value given to a flag.
+ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDef> options, LineEnd lineEnd);
 
 // Hands every given value to its option, in order, then checks the required ones.
 void ApplyOptions(const ParsedLine& line, std::span<const OptionDef> options);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -142,7 +143,8 @@ struct Output {
     bool utf8Text = true;  // re-encoded by --gbk; false: bytes that go out as they are
 };
 
-Output CodeOutput(const StringCodeArea& area) { return {area.Text()}; }
+// A page's code as a file holds it: `>>` and the pages of one call join it to more.
+Output CodeOutput(const StringCodeArea& area) { return {AsCodeFile(area.Text())}; }
 
 class Command {
 public:
@@ -151,6 +153,8 @@ public:
     Command& operator=(const Command&) = delete;
 
     std::string_view Name() const { return name_; }
+    // The notebook page the command writes; none for the commands that write no page's code.
+    std::optional<PageId> WrittenPage() const { return page_; }
     std::span<const OptionDef> Options() const { return options_; }
     virtual std::string Summary() const = 0;      // one line of the command list
     virtual std::string Description() const = 0;  // the paragraph of the command's help
@@ -176,14 +180,16 @@ public:
 
 protected:
     explicit Command(std::string_view name) : name_(name) {}
+    explicit Command(PageId page) : name_(PageOf(page).command), page_(page) {}
 
     std::vector<OptionDef> options_;
 
 private:
-    std::string_view name_;
-};
+    static const Page& PageOf(PageId id) { return kPages[static_cast<std::size_t>(id)]; }
 
-const Page& PageOf(PageId id) { return kPages[static_cast<std::size_t>(id)]; }
+    std::string_view name_;
+    std::optional<PageId> page_;
+};
 
 // A page whose every option is a setting of the model, bound to the record
 // field that holds it.
@@ -192,7 +198,7 @@ class PageCommand : public Command {
 public:
     PageCommand(PageId page, const std::array<Field<Record>, N>& fields, bool comments, std::string_view title,
                 std::string_view remark = {})
-        : Command(PageOf(page).command), page_(page), title_(title), remark_(remark)
+        : Command(page), page_(page), title_(title), remark_(remark)
     {
         for (const Field<Record>& field : fields) {
             if (!field.setting->option.name.empty())
@@ -466,7 +472,7 @@ std::uint16_t ReloadValueOf(std::string_view text)
 
 class TimerCommand final : public Command {
 public:
-    TimerCommand() : Command(PageOf(PageId::Timer).command)
+    TimerCommand() : Command(PageId::Timer)
     {
         OptionDef pwm{timer::kPwmOption, '\0', kTextValue};
         pwm.help = [] {
@@ -543,7 +549,7 @@ std::string InterruptCaptions()
 
 class InterruptCommand final : public Command {
 public:
-    InterruptCommand() : Command(PageOf(PageId::Interrupt).command)
+    InterruptCommand() : Command(PageId::Interrupt)
     {
         const std::string_view valueName = "CAPTION[,CAPTION...]";
         OptionDef enable{interrupt::kEnableOption, '\0', valueName};
@@ -731,14 +737,32 @@ std::vector<std::unique_ptr<Command>> Commands(const Inputs& inputs)
 
 // ---- help -------------------------------------------------------------------
 
+// Between the pages of one call: it ends one page's options, as "--" ends
+// the options of a command, and the next page's command follows.
+constexpr std::string_view kPageSeparator = "--";
+
+// "clock, timebase, timer, adc or interrupt".
+std::string PageCommandNames()
+{
+    std::vector<std::string> names;
+    for (const Page& page : kPages)
+        names.push_back(Str(page.command));
+    return Join(names, ", ", " or ");
+}
+
 std::string MainHelp(std::span<const OptionDef> mainOptions, const std::vector<std::unique_ptr<Command>>& commands)
 {
     const std::string program = Str(kProgram);
-    std::string text = "Usage: " + program + " [" + Dashed(kGbkOption) + "] COMMAND [options]\n       " + program +
-                       ' ' + Dashed(kHelpOption) + " | " + Dashed(kVersionOption) + "\n\n";
-    text += Wrapped("Writes the register code of one Quorvel page exactly as Quorvel's code area holds it: CR LF "
-                    "line breaks and no break after the last line (only the interrupt page ends with one). UTF-8, "
-                    "or GBK with " +
+    const std::string gbk = " [" + Dashed(kGbkOption) + "] ";
+    const std::string separator = Str(kPageSeparator);
+    std::string text = "Usage: " + program + gbk + "COMMAND [options]\n       " + program + gbk + "PAGE [options] " +
+                       separator + " PAGE [options] ...\n       " + program + ' ' + Dashed(kHelpOption) + " | " +
+                       Dashed(kVersionOption) + "\n\n";
+    text += Wrapped("Writes the register code of Quorvel's pages as its code area holds it, with CR LF line breaks, "
+                    "and ends it with a line break, so that outputs joined one after the other keep their lines "
+                    "apart. Several pages (" +
+                        PageCommandNames() + ") go in one call with " + InQuotes(separator) +
+                        " between them; their code follows the order of the notebook's tabs. UTF-8, or GBK with " +
                         Dashed(kGbkOption) +
                         ". An option that picks an item of a list takes the item's index or its caption. \"" +
                         Str(kDecodeCommand) + "\" reads such code back.",
@@ -764,29 +788,46 @@ std::string CommandHelp(const Command& command, std::span<const OptionDef> optio
 
 // ---- a run ------------------------------------------------------------------
 
+std::unique_ptr<Command> MakeCommand(std::string_view name, const Inputs& inputs)
+{
+    for (std::unique_ptr<Command>& command : Commands(inputs)) {
+        if (command->Name() == name)
+            return std::move(command);
+    }
+    return nullptr;
+}
+
+// One command of the line, with the options it reads (its own, --gbk and
+// --help) and what was given to them.
+struct Call {
+    std::unique_ptr<Command> command;
+    std::vector<OptionDef> options;
+    ParsedLine line;
+
+    const OptionDef& GbkGiven() const { return options[options.size() - 2]; }
+    const OptionDef& HelpGiven() const { return options.back(); }
+};
+
+// Reads the arguments of `command` up to the end or, for a page, up to the
+// separator before the next page.
+Call ReadCall(std::unique_ptr<Command> command, std::span<const std::string> args)
+{
+    Call call{std::move(command), {}, {}};
+    call.options.assign(call.command->Options().begin(), call.command->Options().end());
+    call.options.push_back(GbkOption());
+    call.options.push_back(HelpOption());
+    try {
+        call.line = ParseLine(args, call.options, call.command->WrittenPage() ? LineEnd::AtSeparator : LineEnd::AtEnd);
+    } catch (const UsageError& e) {
+        throw CommandUsageError{call.command->Name(), e.message};
+    }
+    return call;
+}
+
 struct Outcome {
     Output output;
     bool gbk = false;
 };
-
-Outcome RunCommand(Command& command, std::span<const std::string> args, bool gbk, bool help)
-{
-    std::vector<OptionDef> options(command.Options().begin(), command.Options().end());
-    options.push_back(GbkOption());
-    options.push_back(HelpOption());
-    const OptionDef& gbkOption = options[options.size() - 2];
-    const OptionDef& helpOption = options.back();
-
-    const ParsedLine line = ParseLine(args, options, false);
-    const bool toGbk = gbk || line.Has(gbkOption);
-    if (help || line.Has(helpOption))
-        return {{CommandHelp(command, options)}, toGbk};
-    command.TakeOperands(line.positionals);
-    ApplyOptions(line, options);
-    if (toGbk)
-        command.CheckGbk();
-    return {command.Run(), toGbk};
-}
 
 Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
 {
@@ -794,34 +835,74 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
     const auto& [helpOption, versionOption, gbkOption] = mainOptions;
     ParsedLine before;  // what stands before the command, and the command
     try {
-        before = ParseLine(args, mainOptions, true);
+        before = ParseLine(args, mainOptions, LineEnd::AtPositional);
     } catch (UsageError& e) {
         if (e.unknownOption)
             e.message += " Only " + Dashed(gbkOption.name) + ", " + Dashed(helpOption.name) + " and " +
                          Dashed(versionOption.name) + " stand before the command.";
         throw;
     }
-    const bool gbk = before.Has(gbkOption);
+    bool gbk = before.Has(gbkOption);
     if (before.Has(versionOption))
         return {{Str(kProductLine) + '\n'}, gbk};
-    const std::vector<std::unique_ptr<Command>> commands = Commands(inputs);
     if (before.positionals.empty()) {
         if (before.Has(helpOption))
-            return {{MainHelp(mainOptions, commands)}, gbk};
+            return {{MainHelp(mainOptions, Commands(inputs))}, gbk};
         throw UsageError{"no command given"};
     }
 
     const std::string_view name = before.positionals.front();
-    for (const auto& command : commands) {
-        if (command->Name() != name)
-            continue;
+    std::unique_ptr<Command> command = MakeCommand(name, inputs);
+    if (!command)
+        throw UsageError{"unknown command " + InQuotes(name)};
+    // The pages of one call, each up to the separator before the next.
+    std::vector<Call> calls;
+    for (std::size_t at = before.end;;) {
+        const Call& call = calls.emplace_back(ReadCall(std::move(command), std::span(args).subspan(at)));
+        at += call.line.end;
+        if (!call.line.separated)
+            break;
+        if (at == args.size()) {
+            throw CommandUsageError{call.command->Name(), "nothing after " + InQuotes(kPageSeparator) +
+                                                              ": the command of a page must follow it (" +
+                                                              PageCommandNames() + ")"};
+        }
+        command = MakeCommand(args[at], inputs);
+        if (!command || !command->WrittenPage()) {
+            throw CommandUsageError{call.command->Name(), InQuotes(args[at]) + " after " + InQuotes(kPageSeparator) +
+                                                              " is not the command of a page (" + PageCommandNames() +
+                                                              ")"};
+        }
+        ++at;
+    }
+
+    for (const Call& call : calls) {
+        if (before.Has(helpOption) || call.line.Has(call.HelpGiven()))
+            return {{CommandHelp(*call.command, call.options)}, gbk};
+        gbk = gbk || call.line.Has(call.GbkGiven());
+    }
+    std::vector<std::pair<std::optional<PageId>, Output>> outputs;
+    for (Call& call : calls) {
         try {
-            return RunCommand(*command, std::span(args).subspan(before.end), gbk, before.Has(helpOption));
+            call.command->TakeOperands(call.line.positionals);
+            ApplyOptions(call.line, call.options);
+            if (gbk)
+                call.command->CheckGbk();
+            outputs.emplace_back(call.command->WrittenPage(), call.command->Run());
         } catch (const UsageError& e) {
-            throw CommandUsageError{command->Name(), e.message};
+            throw CommandUsageError{call.command->Name(), e.message};
         }
     }
-    throw UsageError{"unknown command " + InQuotes(name)};
+    if (outputs.size() == 1)
+        return {std::move(outputs.front().second), gbk};
+    // Only pages are joined: their code in the order of the notebook, a page
+    // given twice (the timer for T0 and for T1) in the order given.
+    std::stable_sort(outputs.begin(), outputs.end(),
+                     [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    Output joined;
+    for (const auto& [page, output] : outputs)
+        joined.bytes += output.bytes;
+    return {std::move(joined), gbk};
 }
 
 std::string Encode(Outcome outcome)

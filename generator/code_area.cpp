@@ -13,6 +13,13 @@ void AppendLineTo(std::string& text, std::string_view line)
     }
 }
 
+std::string AsCodeFile(std::string text)
+{
+    if (!text.ends_with(kLineBreak))
+        text += kLineBreak;
+    return text;
+}
+
 void StringCodeArea::ReplaceAll(std::string_view line) { text_.assign(line); }
 
 void StringCodeArea::AppendLine(std::string_view line) { AppendLineTo(text_, line); }

@@ -27,6 +27,12 @@ public:
 // as a string.
 void AppendLineTo(std::string& text, std::string_view line);
 
+// The area's text as a file of code holds it: ending with a line break, so
+// that files joined one after the other (`>>`, or several pages in one call
+// of quorvel-gen) keep their lines apart. The area itself keeps none after
+// its last line; the interrupt page's text already ends with one.
+std::string AsCodeFile(std::string text);
+
 // A code area held as a UTF-8 string with CR LF breaks: the exact text the
 // main window's code area shows.
 class StringCodeArea final : public CodeArea {

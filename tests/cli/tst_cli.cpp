@@ -63,23 +63,23 @@ const std::string kAdcDefaults =
 INSTANTIATE_TEST_SUITE_P(
     Commands, Output,
     testing::Values(
-        OutputRow{"clock defaults", {"clock"}, "OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振"},
+        OutputRow{"clock defaults", {"clock"}, "OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振\r\n"},
         OutputRow{"clock as in the README", {"clock", "--pll", "1", "--cpu", "0"},
-                  "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振"},
+                  "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振\r\n"},
         OutputRow{"clock by captions", {"clock", "--pll", "20.48MHz", "--cpu", "fosc"},
-                  "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振"},
+                  "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振\r\n"},
         OutputRow{"clock sleeping CPU, clock stops in sleep, strong, 49.152MHz",
                   {"clock", "--pll", "4", "--cpu", "7", "--strong", "--sleep-stops"},
-                  "OSC_Unit = 0x8F;\t//PLL时钟为:49.152MHz;CPU时钟为:停止（睡眠状态）;强振;睡眠时时钟停止"},
+                  "OSC_Unit = 0x8F;\t//PLL时钟为:49.152MHz;CPU时钟为:停止（睡眠状态）;强振;睡眠时时钟停止\r\n"},
         OutputRow{"clock sleeping CPU by its Chinese caption", {"clock", "--cpu", "停止（睡眠状态）", "--no-comments"},
-                  "OSC_Unit = 0x17;"},
+                  "OSC_Unit = 0x17;\r\n"},
         OutputRow{"clock with --opt=value and a leading zero", {"clock", "--pll=2", "--cpu=01", "--no-comments"},
-                  "OSC_Unit = 0x51;"},
+                  "OSC_Unit = 0x51;\r\n"},
         OutputRow{"the last of a repeated option counts", {"clock", "--pll", "1", "--pll", "2", "--no-comments"},
-                  "OSC_Unit = 0x53;"},
-        OutputRow{"-- ends the options before the command", {"--", "clock", "--no-comments"}, "OSC_Unit = 0x13;"},
-        OutputRow{"timebase 1024Hz and 64Hz", {"timebase", "--tmb2", "3", "--tmb1", "3"}, "Timebase_Ctrl = 0xF;"},
-        OutputRow{"timebase by captions", {"timebase", "--tmb2", "1024Hz", "--tmb1", "64hz"}, "Timebase_Ctrl = 0xF;"},
+                  "OSC_Unit = 0x53;\r\n"},
+        OutputRow{"-- ends the options before the command", {"--", "clock", "--no-comments"}, "OSC_Unit = 0x13;\r\n"},
+        OutputRow{"timebase 1024Hz and 64Hz", {"timebase", "--tmb2", "3", "--tmb1", "3"}, "Timebase_Ctrl = 0xF;\r\n"},
+        OutputRow{"timebase by captions", {"timebase", "--tmb2", "1024Hz", "--tmb1", "64hz"}, "Timebase_Ctrl = 0xF;\r\n"},
         OutputRow{"reload 4096Hz wanted 100", {"reload", "--source", "4096Hz", "--freq", "100"}, "0xFFD7 99\n"},
         OutputRow{"reload Fosc/2 wanted 1228.8 rounds as a double", {"reload", "--source", "Fosc/2", "--freq", "1228.8"},
                   "0xD8EF 1228\n"},
@@ -108,42 +108,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "reload - 1: 0xFFFE, 80000.000000 Hz, error -999920000.000000 Hz, -99.9920%\n"
                   "reload + 1: none (0xFFFF is the highest reload)\n"
                   "closest: 0xFFFF\n"},
-        OutputRow{"timer default source STOP, no reload line", {"timer"}, "T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP"},
+        OutputRow{"timer default source STOP, no reload line", {"timer"}, "T0_Ctrl = 0x36;\t//定时器选择时钟源为：STOP\r\n"},
         OutputRow{"timer computable source without --freq, no reload line", {"timer", "--source", "Fosc/2"},
-                  "T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"},
+                  "T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2\r\n"},
         OutputRow{"timer with reload and PWM", {"timer", "--source", "4096Hz", "--freq", "100", "--pwm", "07"},
-                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nPWM0 = 7;"},
+                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nPWM0 = 7;\r\n"},
         // Edit2 as an earlier "初值计算" left it, Edit1 changed since: any text in the comment.
         OutputRow{"timer --reload with a comment frequency it does not give",
                   {"timer", "--source", "4096Hz", "--reload", "0xFFFC", "--freq", "1000"},
-                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFFC;\t//T0频率设置为：1000Hz"},
+                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFFC;\t//T0频率设置为：1000Hz\r\n"},
         OutputRow{"timer --reload in decimal, the comment's text not a number",
                   {"timer", "--timer", "T1", "--source", "Fosc/2", "--reload", "65532", "--freq", "fast 'n' slow"},
-                  "T1_Ctrl = 0x0;\t//定时器选择时钟源为：Fosc/2\r\nT1 = 0xFFFC;\t//T1频率设置为：fast 'n' slowHz"},
+                  "T1_Ctrl = 0x0;\t//定时器选择时钟源为：Fosc/2\r\nT1 = 0xFFFC;\t//T1频率设置为：fast 'n' slowHz\r\n"},
         OutputRow{"timer --reload without --freq names no frequency", {"timer", "--source", "2Hz", "--reload", "0"},
-                  "T0_Ctrl = 0x2D;\t//定时器选择时钟源为：2Hz\r\nT0 = 0x0;\t//T0频率设置为：Hz"},
+                  "T0_Ctrl = 0x2D;\t//定时器选择时钟源为：2Hz\r\nT0 = 0x0;\t//T0频率设置为：Hz\r\n"},
         OutputRow{"timer --reload wins over the calculator, without comments",
                   {"timer", "--source", "4096Hz", "--freq", "100", "--reload", "0XFFD8", "--no-comments"},
-                  "T0_Ctrl = 0x34;\r\nT0 = 0xFFD8;"},
+                  "T0_Ctrl = 0x34;\r\nT0 = 0xFFD8;\r\n"},
         OutputRow{"timer T1 without comments",
                   {"timer", "--timer", "T1", "--source", "32768Hz", "--freq", "1", "--pwm", "15", "--no-comments"},
-                  "T1_Ctrl = 0x2;\r\nT1 = 0x8000;\r\nPWM1 = 15;"},
+                  "T1_Ctrl = 0x2;\r\nT1 = 0x8000;\r\nPWM1 = 15;\r\n"},
         OutputRow{"timer t1 and the source without case", {"timer", "--timer", "t1", "--source", "fosc/2"},
-                  "T1_Ctrl = 0x0;\t//定时器选择时钟源为：Fosc/2"},
+                  "T1_Ctrl = 0x0;\t//定时器选择时钟源为：Fosc/2\r\n"},
         OutputRow{"timer Timebase source from the stored TMB1",
                   {"timer", "--source", "Timebase", "--tmb1", "2", "--freq", "1", "--no-comments"},
-                  "T0_Ctrl = 0x1D;\r\nT0 = 0xFFE0;"},
-        OutputRow{"adc defaults", {"adc"}, kAdcDefaults},
+                  "T0_Ctrl = 0x1D;\r\nT0 = 0xFFE0;\r\n"},
+        OutputRow{"adc defaults", {"adc"}, kAdcDefaults + "\r\n"},
         OutputRow{"adc every control changed",
                   {"adc", "--vref-out", "--vdd-ref", "--no-mic", "--agc", "--current", "3", "--channel", "7", "--trigger",
                    "3", "--da0", "2", "--da1", "1"},
                   "AD_Ctrl = 0x3F;\t//\r\nADMUX_Ctrl = 0x7;\t//ADC通道选择为Line6 (IOA6)\r\n"
-                  "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存"},
+                  "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存\r\n"},
         OutputRow{"adc lists and the current by captions",
                   {"adc", "--current", "3mA@VDD = 3V", "--channel", "line6 (ioa6)", "--trigger", "T0或T1锁存", "--da0",
                    "通过T1锁存", "--da1", "通过T0锁存"},
                   "AD_Ctrl = 0x1B9;\t//\r\nADMUX_Ctrl = 0x7;\t//ADC通道选择为Line6 (IOA6)\r\n"
-                  "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存"},
+                  "DA_Ctrl = 0x138;\t//ADC触发方式为T0或T1锁存;DA0触发方式为通过T1锁存;DA1触发方式为通过T0锁存\r\n"},
         OutputRow{"interrupt FIQ_T0 and FIQ_T1 share one handler", {"interrupt", "--enable", "FIQ_T0,FIQ_T1"},
                   "INT_Ctrl = 0x2800;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
         OutputRow{"interrupt repeated --enable", {"interrupt", "--enable", "IRQ3_KEY", "--enable", "IRQ6_TMB2"},
@@ -152,12 +152,34 @@ INSTANTIATE_TEST_SUITE_P(
         OutputRow{"interrupt empty list items skipped", {"interrupt", "--enable", ",,fiq_t0,"},
                   "INT_Ctrl = 0x2000;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
         OutputRow{"interrupt nothing enabled", {"interrupt"}, "INT_Ctrl = 0x0;\r\n\r\n\r\n"},
-        OutputRow{"clock in GBK, --gbk before the command", {"--gbk", "clock"}, kGbkClock},
-        OutputRow{"clock in GBK, --gbk after the command", {"clock", "--gbk"}, kGbkClock},
+        OutputRow{"clock in GBK, --gbk before the command", {"--gbk", "clock"}, kGbkClock + "\r\n"},
+        OutputRow{"clock in GBK, --gbk after the command", {"clock", "--gbk"}, kGbkClock + "\r\n"},
         OutputRow{"sleeping CPU in GBK: fullwidth parentheses", {"--gbk", "clock", "--cpu", "7"},
                   "OSC_Unit = 0x17;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD6\xD3\xCE\xAA:"
                   "\xCD\xA3\xD6\xB9\xA3\xA8\xCB\xAF\xC3\xDF\xD7\xB4\xCC\xAC\xA3\xA9;"
-                  "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1;\xCB\xAF\xC3\xDF\xCA\xB1\xCA\xB1\xD6\xD3\xC8\xD4\xB9\xA4\xD7\xF7"},
+                  "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1;\xCB\xAF\xC3\xDF\xCA\xB1\xCA\xB1\xD6\xD3\xC8\xD4\xB9\xA4\xD7\xF7\r\n"},
+        // Several pages in one call: each as a file of its own holds it, one after the other.
+        OutputRow{"three pages, as a firmware build asks for them",
+                  {"clock", "--pll", "4", "--", "timer", "--source", "4096Hz", "--freq", "100", "--", "interrupt",
+                   "--enable", "FIQ_T0"},
+                  "OSC_Unit = 0x93;\t//PLL时钟为:49.152MHz;CPU时钟为:Fosc/8;自动弱振\r\n"
+                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\n"
+                  "INT_Ctrl = 0x2000;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
+        OutputRow{"pages in the order of the tabs, whatever order they are given in",
+                  {"interrupt", "--", "clock", "--no-comments"}, "OSC_Unit = 0x13;\r\nINT_Ctrl = 0x0;\r\n\r\n\r\n"},
+        OutputRow{"a page given twice keeps the order given",
+                  {"timer", "--timer", "T1", "--source", "4096Hz", "--no-comments", "--", "adc", "--no-comments", "--",
+                   "timer", "--source", "2Hz", "--no-comments", "--", "timebase"},
+                  "Timebase_Ctrl = 0x0;\r\nT1_Ctrl = 0x4;\r\nT0_Ctrl = 0x2D;\r\n"
+                  "AD_Ctrl = 0x1F9;\r\nADMUX_Ctrl = 0x0;\r\nDA_Ctrl = 0x0;\r\n"},
+        OutputRow{"--gbk among one page's options turns the whole output", {"clock", "--cpu", "7", "--", "timebase", "--gbk"},
+                  "OSC_Unit = 0x17;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD6\xD3\xCE\xAA:"
+                  "\xCD\xA3\xD6\xB9\xA3\xA8\xCB\xAF\xC3\xDF\xD7\xB4\xCC\xAC\xA3\xA9;"
+                  "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1;\xCB\xAF\xC3\xDF\xCA\xB1\xCA\xB1\xD6\xD3\xC8\xD4\xB9\xA4\xD7\xF7\r\n"
+                  "Timebase_Ctrl = 0x0;\r\n"},
+        OutputRow{"-- as the value of an option separates nothing",
+                  {"timer", "--source", "4096Hz", "--reload", "5", "--freq", "--", "--no-comments"},
+                  "T0_Ctrl = 0x34;\r\nT0 = 0x5;\r\n"},
         OutputRow{"header as saved", {"header"}, BuiltInHeaderLines().gbk},
         OutputRow{"header unchanged by --gbk", {"--gbk", "header"}, BuiltInHeaderLines().gbk},
         OutputRow{"version", {"--version"}, "Quorvel v1.7\n"},
@@ -223,7 +245,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unknown option 'pll'. Only --gbk, --help and --version stand before the command."},
         FailureRow{"version after the command", {"clock", "--version"}, 2, "'version'"},
         FailureRow{"stray argument", {"clock", "3"}, 2, "unexpected argument \"3\""},
-        FailureRow{"stray argument after --", {"clock", "--", "--pll"}, 2, "unexpected argument \"--pll\""},
+        FailureRow{"an option after the -- between pages", {"clock", "--", "--pll"}, 2,
+                   "quorvel-gen clock: \"--pll\" after \"--\" is not the command of a page (clock, timebase, timer, adc "
+                   "or interrupt)\n"},
+        FailureRow{"nothing after the -- between pages", {"clock", "--pll", "1", "--"}, 2,
+                   "quorvel-gen clock: nothing after \"--\": the command of a page must follow it"},
+        FailureRow{"a command that writes no page after --", {"clock", "--", "reload", "--source", "4096Hz"}, 2,
+                   "\"reload\" after \"--\" is not the command of a page"},
+        FailureRow{"an unknown command after --", {"timebase", "--", "clocks"}, 2,
+                   "\"clocks\" after \"--\" is not the command of a page"},
+        FailureRow{"reload joins no page", {"reload", "--source", "4096Hz", "--freq", "100", "--", "clock"}, 2,
+                   "quorvel-gen reload: unexpected argument \"clock\""},
+        FailureRow{"a usage error in the second page names it", {"clock", "--", "timer", "--pll"}, 2,
+                   "quorvel-gen timer: Missing value after '--pll'.\nTry \"quorvel-gen timer --help\".\n"},
+        FailureRow{"a refusal in the second page: nothing of the first comes out",
+                   {"clock", "--", "timer", "--pwm", "16"}, 1, Str(messages::kPwmRange)},
         FailureRow{"missing value", {"clock", "--pll"}, 2, "Missing value after '--pll'."},
         FailureRow{"value given to a flag", {"clock", "--strong=1"}, 2, "Unexpected value after '--strong'."},
         FailureRow{"bad number", {"clock", "--cpu", "3x"}, 2, "--cpu: \"3x\""},
@@ -281,6 +317,30 @@ TEST(Output, AWriteFailureIsAFailure)
     const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, {.input = std::nullopt, .stdoutPath = "/dev/full"});
     EXPECT_EQ(result.code, cli::kExitGenerationFailed);
     EXPECT_EQ(result.err, "quorvel-gen: cannot write the output\n");
+}
+
+// Outputs joined by the shell keep every line of each: the second page's first
+// statement must not land in the first page's last comment.
+TEST(Output, OutputsAppendedOneAfterTheOtherReadBackWhole)
+{
+    const std::string program = QUORVEL_GEN_PATH;
+    const std::string file = testing::TempDir() + "appended.c";
+    const test::ProgramResult shell = RunProgram(
+        "/bin/sh", {"-c", "\"$0\" clock > \"$1\" && \"$0\" timer --source 4096Hz --freq 100 >> \"$1\" && "
+                          "\"$0\" adc --no-comments >> \"$1\" && \"$0\" interrupt --enable FIQ_T0 >> \"$1\" && "
+                          "\"$0\" decode --commands \"$1\"",
+                    program, file});
+    EXPECT_EQ(shell.err, "");
+    EXPECT_EQ(shell.out, "quorvel-gen clock\n"
+                         "quorvel-gen timer --source 4096Hz --freq 100\n"
+                         "quorvel-gen adc --no-comments\n"
+                         "quorvel-gen interrupt --enable FIQ_T0\n");
+    EXPECT_EQ(shell.code, 0);
+    // One call with the pages joined writes the same file.
+    EXPECT_EQ(RunGen({"clock", "--", "timer", "--source", "4096Hz", "--freq", "100", "--", "interrupt", "--enable",
+                      "FIQ_T0", "--", "adc", "--no-comments"})
+                  .out,
+              RunProgram("/bin/cat", {file}).out);
 }
 
 // ---- one option at a time, through RunDriver --------------------------------
@@ -463,6 +523,13 @@ TEST(Help, EveryOptionOfTheModelInTheHelpAndTheManualPage)
         EXPECT_NE(commandHelp.find("  -h, --help "), std::string::npos);
         EXPECT_NE(page.find(".SS " + model.command + '\n'), std::string::npos);
     }
+}
+
+// Help asked for among the pages of one call: that page's help.
+TEST(Help, AskedForInTheSecondPage)
+{
+    EXPECT_EQ(Help({"clock", "--pll", "1", "--", "timer", "--help"}), Help({"timer", "--help"}));
+    EXPECT_EQ(Help({"--help", "clock", "--", "timer"}), Help({"clock", "--help"}));
 }
 
 TEST(Help, TimerHelpListsEverySourceAndInterruptHelpEveryCaption)

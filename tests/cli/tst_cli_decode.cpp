@@ -237,7 +237,8 @@ void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& opt
         ASSERT_EQ(generated.code, 0) << CommandText(page) << ": " << generated.err;
         texts.push_back(generated.out);
     }
-    const std::string input = Joined(texts, kLineBreak);
+    // One file after the other, as `>>` or one call with several pages joins them.
+    const std::string input = Joined(texts, "");
 
     const test::ProgramResult decoded = RunGen({Str(cli::kDecodeCommand), Dashed(cli::kCommandsOption)}, input);
     ASSERT_EQ(decoded.code, 0) << decoded.err << "\n" << input;
@@ -253,7 +254,7 @@ void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& opt
         ASSERT_EQ(again.code, 0) << line << ": " << again.err;
         outputs.push_back(again.out);
     }
-    EXPECT_EQ(Joined(outputs, kLineBreak), input) << decoded.out;
+    EXPECT_EQ(Joined(outputs, ""), input) << decoded.out;
 
     // The same code as JSON is JSON, with a block for each of its assignments.
     const test::ProgramResult json = RunGen({Str(cli::kDecodeCommand), Dashed(cli::kJsonOption)}, input);
@@ -287,7 +288,7 @@ TEST(DecodeCommands, ReproduceWhatQuorvelGenWroteByteForByte)
 TEST(DecodeCommands, RunThroughAShell)
 {
     const std::string input =
-        "T1_Ctrl = 0x4;\t//定时器选择时钟源为：4096Hz\r\nT1 = 0xFFD7;\t//T1频率设置为：it's $HOME `id` \\ 100Hz";
+        "T1_Ctrl = 0x4;\t//定时器选择时钟源为：4096Hz\r\nT1 = 0xFFD7;\t//T1频率设置为：it's $HOME `id` \\ 100Hz\r\n";
     const test::ProgramResult decoded = RunGen({"decode", "--commands"}, input);
     ASSERT_EQ(decoded.code, 0) << decoded.err;
     EXPECT_EQ(decoded.out,
