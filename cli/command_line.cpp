@@ -104,12 +104,24 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
             }
             continue;
         }
-        // "-hv": short flags, compacted.
-        for (const char name : arg.substr(1)) {
-            const OptionDef* option = FindShort(options, name);
+        // "-hv": short flags, compacted; one that takes a value ends them, the
+        // value the rest of the argument ("-oFILE") or the next ("-o FILE").
+        const std::string_view names = arg.substr(1);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const OptionDef* option = FindShort(options, names[k]);
             if (!option)
-                throw UsageError{"Unknown option " + Quote(std::string_view(&name, 1)) + ".", true};
-            line.given.push_back({option, {}});
+                throw UsageError{"Unknown option " + Quote(names.substr(k, 1)) + ".", true};
+            if (!option->TakesValue()) {
+                line.given.push_back({option, {}});
+                continue;
+            }
+            if (k + 1 < names.size())
+                line.given.push_back({option, names.substr(k + 1)});
+            else if (i + 1 == args.size())
+                throw UsageError{"Missing value after " + Quote(arg) + "."};
+            else
+                line.given.push_back({option, args[++i]});
+            break;
         }
     }
     line.end = i;

@@ -20,6 +20,7 @@
 #include "cli/command_line.h"
 #include "cli/decode_output.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "cli/text.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
@@ -118,6 +119,15 @@ OptionDef FixedHelpOption(std::string_view name, char shortName, std::string_vie
 OptionDef HelpOption() { return FixedHelpOption(kHelpOption, 'h', "Show this help."); }
 OptionDef VersionOption() { return FixedHelpOption(kVersionOption, 'v', "Show the version."); }
 OptionDef GbkOption() { return FixedHelpOption(kGbkOption, '\0', "Write standard output in GBK instead of UTF-8."); }
+OptionDef OutputOption()
+{
+    return {kOutputOption, kOutputShortOption, kFileOperand, [] {
+                return "Write the output to " + Str(kFileOperand) + " instead of standard output (" +
+                       Str(kStandardOutputOperand) +
+                       ": standard output), whole or not at all: after a failure no new file is left and an old one "
+                       "is as it was.";
+            }};
+}
 
 OptionDef NoCommentsOption(bool& showComments)
 {
@@ -753,7 +763,8 @@ std::string PageCommandNames()
 std::string MainHelp(std::span<const OptionDef> mainOptions, const std::vector<std::unique_ptr<Command>>& commands)
 {
     const std::string program = Str(kProgram);
-    const std::string gbk = " [" + Dashed(kGbkOption) + "] ";
+    const std::string gbk = " [" + Dashed(kGbkOption) + "] [-" + std::string(1, kOutputShortOption) + ' ' +
+                            Str(kFileOperand) + "] ";
     const std::string separator = Str(kPageSeparator);
     std::string text = "Usage: " + program + gbk + "COMMAND [options]\n       " + program + gbk + "PAGE [options] " +
                        separator + " PAGE [options] ...\n       " + program + ' ' + Dashed(kHelpOption) + " | " +
@@ -797,14 +808,15 @@ std::unique_ptr<Command> MakeCommand(std::string_view name, const Inputs& inputs
     return nullptr;
 }
 
-// One command of the line, with the options it reads (its own, --gbk and
-// --help) and what was given to them.
+// One command of the line, with the options it reads (its own, --gbk, -o
+// and --help) and what was given to them.
 struct Call {
     std::unique_ptr<Command> command;
     std::vector<OptionDef> options;
     ParsedLine line;
 
-    const OptionDef& GbkGiven() const { return options[options.size() - 2]; }
+    const OptionDef& GbkGiven() const { return options[options.size() - 3]; }
+    const OptionDef& OutputGiven() const { return options[options.size() - 2]; }
     const OptionDef& HelpGiven() const { return options.back(); }
 };
 
@@ -815,6 +827,7 @@ Call ReadCall(std::unique_ptr<Command> command, std::span<const std::string> arg
     Call call{std::move(command), {}, {}};
     call.options.assign(call.command->Options().begin(), call.command->Options().end());
     call.options.push_back(GbkOption());
+    call.options.push_back(OutputOption());
     call.options.push_back(HelpOption());
     try {
         call.line = ParseLine(args, call.options, call.command->WrittenPage() ? LineEnd::AtSeparator : LineEnd::AtEnd);
@@ -827,27 +840,37 @@ Call ReadCall(std::unique_ptr<Command> command, std::span<const std::string> arg
 struct Outcome {
     Output output;
     bool gbk = false;
+    std::optional<std::string_view> file;  // -o FILE; none: standard output
 };
+
+// The last value given to `option` on `line`, if any.
+void TakeLast(const ParsedLine& line, const OptionDef& option, std::optional<std::string_view>& value)
+{
+    for (const GivenOption& given : line.given) {
+        if (given.option == &option)
+            value = given.value;
+    }
+}
 
 Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
 {
-    const std::array<OptionDef, 3> mainOptions = {HelpOption(), VersionOption(), GbkOption()};
-    const auto& [helpOption, versionOption, gbkOption] = mainOptions;
+    const std::array<OptionDef, 4> mainOptions = {HelpOption(), VersionOption(), GbkOption(), OutputOption()};
+    const auto& [helpOption, versionOption, gbkOption, outputOption] = mainOptions;
     ParsedLine before;  // what stands before the command, and the command
     try {
         before = ParseLine(args, mainOptions, LineEnd::AtPositional);
     } catch (UsageError& e) {
         if (e.unknownOption)
-            e.message += " Only " + Dashed(gbkOption.name) + ", " + Dashed(helpOption.name) + " and " +
-                         Dashed(versionOption.name) + " stand before the command.";
+            e.message += " Only " + Dashed(gbkOption.name) + ", " + Dashed(outputOption.name) + ", " +
+                         Dashed(helpOption.name) + " and " + Dashed(versionOption.name) + " stand before the command.";
         throw;
     }
     bool gbk = before.Has(gbkOption);
     if (before.Has(versionOption))
-        return {{Str(kProductLine) + '\n'}, gbk};
+        return {{Str(kProductLine) + '\n'}, gbk, std::nullopt};
     if (before.positionals.empty()) {
         if (before.Has(helpOption))
-            return {{MainHelp(mainOptions, Commands(inputs))}, gbk};
+            return {{MainHelp(mainOptions, Commands(inputs))}, gbk, std::nullopt};
         throw UsageError{"no command given"};
     }
 
@@ -876,11 +899,16 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
         ++at;
     }
 
+    std::optional<std::string_view> file;
+    TakeLast(before, outputOption, file);
     for (const Call& call : calls) {
         if (before.Has(helpOption) || call.line.Has(call.HelpGiven()))
-            return {{CommandHelp(*call.command, call.options)}, gbk};
+            return {{CommandHelp(*call.command, call.options)}, gbk, std::nullopt};  // help goes to standard output
         gbk = gbk || call.line.Has(call.GbkGiven());
+        TakeLast(call.line, call.OutputGiven(), file);
     }
+    if (file == kStandardOutputOperand)
+        file.reset();
     std::vector<std::pair<std::optional<PageId>, Output>> outputs;
     for (Call& call : calls) {
         try {
@@ -894,7 +922,7 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
         }
     }
     if (outputs.size() == 1)
-        return {std::move(outputs.front().second), gbk};
+        return {std::move(outputs.front().second), gbk, file};
     // Only pages are joined: their code in the order of the notebook, a page
     // given twice (the timer for T0 and for T1) in the order given.
     std::stable_sort(outputs.begin(), outputs.end(),
@@ -902,7 +930,7 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
     Output joined;
     for (const auto& [page, output] : outputs)
         joined.bytes += output.bytes;
-    return {std::move(joined), gbk};
+    return {std::move(joined), gbk, file};
 }
 
 std::string Encode(Outcome outcome)
@@ -956,17 +984,30 @@ Inputs SystemInputs()
             }};
 }
 
+Outputs SystemOutputs() { return {WriteWholeFile}; }
+
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
-    return RunDriver(args, SystemInputs(), out, err);
+    return RunDriver(args, SystemInputs(), out, err, SystemOutputs());
 }
 
-int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err)
+int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err,
+              const Outputs& outputs)
 {
     out.clear();
     err.clear();
     try {
-        out = Encode(Run(args, inputs));
+        Outcome outcome = Run(args, inputs);
+        const std::optional<std::string_view> file = outcome.file;
+        out = Encode(std::move(outcome));
+        if (file) {
+            const std::string path = Str(*file);
+            const std::optional<std::string> failure =
+                outputs.file ? outputs.file(path, out) : std::optional<std::string>("no file is written here");
+            if (failure)
+                throw GenerationError{"cannot write " + InQuotes(path) + ": " + *failure};
+            out.clear();
+        }
         return kExitSuccess;
     } catch (const UsageError& e) {
         err = UsageMessage({}, e.message);

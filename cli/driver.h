@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,13 +34,26 @@ struct Inputs {
 // Standard input and the file system, read as bytes.
 Inputs SystemInputs();
 
-// Runs one quorvel-gen command. `args` are the arguments after the program
-// name. The bytes for standard output are put into `out`, those for standard
-// error (always UTF-8) into `err`; `out` stays empty unless the result is
-// kExitSuccess, so a caller never shows part of a result.
-int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err);
+// Where -o FILE puts the output. The program writes the file whole or not at
+// all (cli/output_file); a test or a fuzzer keeps the bytes instead. Without
+// `file`, -o is refused as a file that cannot be written.
+struct Outputs {
+    // Writes `bytes` as `path`; returns why it could not, or nothing.
+    std::function<std::optional<std::string>(const std::string& path, std::string_view bytes)> file;
+};
 
-// The same with SystemInputs().
+// The file system, through WriteWholeFile.
+Outputs SystemOutputs();
+
+// Runs one quorvel-gen command. `args` are the arguments after the program
+// name. The bytes for standard output are put into `out` (or, with -o, handed
+// to `outputs`), those for standard error (always UTF-8) into `err`; `out`
+// stays empty unless the result is kExitSuccess, so a caller never shows part
+// of a result.
+int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err,
+              const Outputs& outputs = {});
+
+// The same with SystemInputs() and SystemOutputs().
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace quorvel::cli

@@ -14,6 +14,10 @@ inline constexpr std::string_view kProgram = "quorvel-gen";
 inline constexpr std::string_view kHelpOption = "help";
 inline constexpr std::string_view kVersionOption = "version";
 inline constexpr std::string_view kGbkOption = "gbk";
+inline constexpr std::string_view kOutputOption = "output";  // -o FILE
+inline constexpr char kOutputShortOption = 'o';
+// The file name that -o takes for standard output.
+inline constexpr std::string_view kStandardOutputOperand = "-";
 inline constexpr std::string_view kNoCommentsOption = "no-comments";  // "显示注释" cleared
 inline constexpr std::string_view kReloadCommand = "reload";
 inline constexpr std::string_view kHeaderCommand = "header";

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "quorvel-gen clock: Unknown option 'fast'.\nTry \"quorvel-gen clock --help\".\n"},
         FailureRow{"option of another command", {"timebase", "--no-comments"}, 2, "'no-comments'"},
         FailureRow{"command option before the command", {"--pll", "1", "clock"}, 2,
-                   "Unknown option 'pll'. Only --gbk, --help and --version stand before the command."},
+                   "Unknown option 'pll'. Only --gbk, --output, --help and --version stand before the command."},
         FailureRow{"version after the command", {"clock", "--version"}, 2, "'version'"},
         FailureRow{"stray argument", {"clock", "3"}, 2, "unexpected argument \"3\""},
         FailureRow{"an option after the -- between pages", {"clock", "--", "--pll"}, 2,
