@@ -17,7 +17,7 @@ struct Option {
     Action action;
 };
 
-// The options, in the order the help lists them; packaging/quorvel.1 lists
+// The options, in the order the help lists them; packaging/quorvel.1.in lists
 // them too.
 constexpr std::array kOptions{
     Option{"-h", "--help", "print this help and exit", Action::Help},

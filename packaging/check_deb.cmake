@@ -1,11 +1,13 @@
 # Builds the .deb with CPack into OUT_DIR and checks it: its file list holds
 # every file of EXPECTED (paths below /usr), its dependencies name the Qt
-# libraries, its desktop entry validates, the installed quorvel-gen runs, and
-# lintian, where installed, finds no error and no warning but the tags of
-# LINTIAN_EXPLAINED (those the README explains).
+# libraries, its desktop entry validates, the installed quorvel-gen runs and
+# calls itself PRODUCT_LINE, the manual pages and the metainfo name VERSION
+# (the project's), and lintian, where installed, finds no error and no
+# warning but the tags of LINTIAN_EXPLAINED (those the README explains).
 #
 # cmake -DCPACK_CONFIG=... -DOUT_DIR=... -DEXPECTED=a;b -DDESKTOP_ID=...
-#       -DVALIDATE_DESKTOP=... [-DLINTIAN_EXPLAINED=tag;tag] -P check_deb.cmake
+#       -DVALIDATE_DESKTOP=... [-DLINTIAN_EXPLAINED=tag;tag] -DVERSION=...
+#       -DPRODUCT_LINE=... -DMETAINFO_ID=... -P check_deb.cmake
 
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
@@ -84,8 +86,29 @@ endif()
 # The packaged (stripped) command-line program runs against the system's libraries.
 execute_process(COMMAND ${root}/usr/bin/quorvel-gen --version
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "1\\.7")
-    message(FATAL_ERROR "packaged quorvel-gen --version: exit ${rc}, output '${out}' '${err}'")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "${PRODUCT_LINE}\n")
+    message(FATAL_ERROR "packaged quorvel-gen --version: exit ${rc}, output '${out}' '${err}', "
+                        "not '${PRODUCT_LINE}'")
+endif()
+
+# Every file that names the version names the project's.
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+foreach(page quorvel quorvel-gen)
+    execute_process(COMMAND gzip -dc ${root}/usr/share/man/man1/${page}.1.gz
+        RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+    string(REGEX MATCH "\\.TH [^\n]*" title "${text}")
+    if(NOT rc EQUAL 0 OR NOT title MATCHES " \"Quorvel ${version_pattern}\" ")
+        message(FATAL_ERROR "man ${page}: its title '${title}' does not name Quorvel ${VERSION} ${err}")
+    endif()
+    string(FIND "${text}" "${PRODUCT_LINE}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "man ${page} does not say that --version prints '${PRODUCT_LINE}'")
+    endif()
+endforeach()
+file(READ ${root}/usr/share/metainfo/${METAINFO_ID} metainfo)
+string(REGEX MATCH "<release version=\"[^\"]*\"" release "${metainfo}")
+if(NOT release STREQUAL "<release version=\"${VERSION}\"")
+    message(FATAL_ERROR "the metainfo's latest release is '${release}', not version ${VERSION}")
 endif()
 
 # lintian judges the package as Debian's archive would. Its own exit status 2
