@@ -108,14 +108,24 @@ TEST(ExplainReloadLines, SayTheExactFrequencyErrorsAndNeighbours)
                                         }));
 }
 
-TEST(ExplainReloadErrors, AreTheCalculatorsOwn)
+// What cannot be explained ends with the calculator's error and its text.
+TEST(ExplainReloadErrors, NameWhatIsWrong)
 {
-    for (const char* wanted : {"0.05", "abc", "0", "-5"}) {
-        SCOPED_TRACE(wanted);
-        const auto explained = ExplainReload(4096, wanted);
-        const auto calculated = CalculateReload(4096, wanted);
+    const struct {
+        const char* wanted;
+        ErrorKind kind;
+        std::string message;
+    } rows[] = {
+        {"0.05", ErrorKind::TooLow, "需要频率太低，当前时钟源无法达到，请选择频率稍低的时钟源！"},
+        {"abc", ErrorKind::NotFloat, "“abc”不是有效的浮点数"},
+        {"0", ErrorKind::DivisionByZero, "浮点数除以零：需要的频率不能为零！"},
+        {"-5", ErrorKind::NegativeFrequency, "需要的频率不能为负数！"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.wanted);
+        const auto explained = ExplainReload(4096, row.wanted);
         ASSERT_TRUE(std::holds_alternative<Error>(explained));
-        EXPECT_EQ(std::get<Error>(explained), std::get<Error>(calculated));
+        EXPECT_EQ(std::get<Error>(explained), (Error{row.kind, row.message}));
     }
 }
 

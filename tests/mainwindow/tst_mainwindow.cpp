@@ -190,8 +190,8 @@ private slots:
 
     void generation_data();
     void generation();
-    void codeAreaAgrees_data();
-    void codeAreaAgrees();
+    void codeAreaLines_data();
+    void codeAreaLines();
 
     void clockRules();
     void pllListsAgree_data();
@@ -983,37 +983,42 @@ void TestMainWindow::generation()
     QVERIFY(m_boxes.empty());
 }
 
-// Replace-all and append-line on Memo1 give the StringCodeArea's text: "r:x"
-// replaces, "a:x" appends.
-void TestMainWindow::codeAreaAgrees_data()
+// Replace-all and append-line on Memo1, and on the StringCodeArea that stands
+// for it elsewhere, give the text (CR LF breaks): "r:x" replaces, "a:x" appends.
+void TestMainWindow::codeAreaLines_data()
 {
     QTest::addColumn<QStringList>("operations");
-    QTest::addRow("append to an empty area") << QStringList{"a:x"};
-    QTest::addRow("empty line to an empty area") << QStringList{"a:"};
-    QTest::addRow("replace with nothing, then append") << QStringList{"r:", "a:x", "a:y"};
-    QTest::addRow("empty line only ends the last line") << QStringList{"r:a", "a:", "a:", "a:", "a:b", "a: "};
-    QTest::addRow("lines after lines") << QStringList{"r:a", "a:b", "a:c"};
-    QTest::addRow("replace discards everything") << QStringList{"r:a", "a:b", "a:", "r:中文\t//x"};
+    QTest::addColumn<QByteArray>("text");
+    QTest::addRow("append to an empty area") << QStringList{"a:x"} << QByteArray("x\r\n");
+    QTest::addRow("empty line to an empty area") << QStringList{"a:"} << QByteArray("\r\n");
+    QTest::addRow("replace with nothing, then append") << QStringList{"r:", "a:x", "a:y"}
+                                                       << QByteArray("x\r\ny\r\n");
+    QTest::addRow("empty line only ends the last line") << QStringList{"r:a", "a:", "a:", "a:", "a:b", "a: "}
+                                                        << QByteArray("a\r\n\r\n\r\nb\r\n \r\n");
+    QTest::addRow("lines after lines") << QStringList{"r:a", "a:b", "a:c"} << QByteArray("a\r\nb\r\nc");
+    QTest::addRow("replace discards everything") << QStringList{"r:a", "a:b", "a:", "r:中文\t//x"}
+                                                 << QByteArray("中文\t//x");
 }
 
-void TestMainWindow::codeAreaAgrees()
+void TestMainWindow::codeAreaLines()
 {
     QFETCH(QStringList, operations);
+    QFETCH(QByteArray, text);
     QPlainTextEdit memo;
     quorvel::ui::MemoCodeArea area(memo);
-    quorvel::StringCodeArea expected;
+    quorvel::StringCodeArea string;
     for (const QString& operation : operations) {
         const std::string line = operation.mid(2).toStdString();
         if (operation.startsWith(u"r:")) {
             area.ReplaceAll(line);
-            expected.ReplaceAll(line);
+            string.ReplaceAll(line);
         } else {
             area.AppendLine(line);
-            expected.AppendLine(line);
+            string.AppendLine(line);
         }
     }
-    QCOMPARE(memo.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8(),
-             QByteArray::fromStdString(expected.Text()));
+    QCOMPARE(memo.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8(), text);
+    QCOMPARE(QByteArray::fromStdString(string.Text()), text);
 }
 
 // ---- page rules --------------------------------------------------------------
