@@ -1,10 +1,11 @@
 #include "ui/header_saver.h"
 
-#include <cerrno>
 #include <utility>
 
 #include <QFileDialog>
-#include <QSaveFile>
+#include <QIODevice>
+
+#include "ui/replace_file.h"
 
 namespace quorvel::ui {
 namespace {
@@ -18,6 +19,12 @@ SaveDialog::Interceptor& dialogInterceptor()
 HeaderSaver::WriteStep& writeStep()
 {
     static HeaderSaver::WriteStep instance;
+    return instance;
+}
+
+std::function<void()>& beforeReplace()
+{
+    static std::function<void()> instance;
     return instance;
 }
 
@@ -43,29 +50,11 @@ void SaveDialog::setInterceptor(Interceptor interceptor) { dialogInterceptor() =
 
 QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Never write in place: a failure must leave the old file whole.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QString written = writeStep() ? writeStep()(file, bytes) : PlainWrite(file, bytes);
-    if (!written.isEmpty()) {
-        file.cancelWriting();
-        return written;
-    }
-    // Flush before commit and check it: Qt 6.4's QSaveFile::commit() reports
-    // success when the final flush hit a full disk, and renames the truncated
-    // file over the old one.
-    if (!file.flush()) {
-        const int error = errno;
-        file.cancelWriting();
-        return error != 0 ? qt_error_string(error) : file.errorString();
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return ReplaceFile({path, bytes, writeStep() ? writeStep() : HeaderSaver::WriteStep(PlainWrite), beforeReplace()});
 }
 
 void HeaderSaver::setWriteStep(WriteStep step) { writeStep() = std::move(step); }
+
+void HeaderSaver::setBeforeReplace(std::function<void()> hook) { beforeReplace() = std::move(hook); }
 
 }  // namespace quorvel::ui

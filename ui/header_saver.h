@@ -35,12 +35,17 @@ public:
     // it failed. Tests put a failing one in place of the plain write.
     using WriteStep = std::function<QString(QIODevice& file, const QByteArray& bytes)>;
 
-    // Writes `bytes` as `path`. Atomic: the bytes go to a temporary file beside
-    // it that replaces `path` only once everything is written, so after a
-    // failure an existing file is unchanged and nothing is left behind.
-    // Returns an empty string or the reason for the failure.
+    // Writes `bytes` as `path`, atomically (ui/replace_file.h): the bytes go
+    // to a temporary beside it that replaces `path` only once everything is
+    // written, so after a failure an existing file is unchanged and the
+    // temporary is gone. A kill at the wrong moment can leave the temporary;
+    // replace_file.h says which, and what removes it. Returns an empty string
+    // or the reason for the failure.
     static QString save(const QString& path, const QByteArray& bytes);
     static void setWriteStep(WriteStep step);
+    // Runs with the temporary complete, just before it replaces `path`: tests
+    // hold a save there. Empty by default.
+    static void setBeforeReplace(std::function<void()> hook);
 };
 
 }  // namespace quorvel::ui

@@ -142,6 +142,24 @@ bool Write(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Every file of the folder, hidden ones included.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A folder of the user's, with their own reg061.h in it or not.
+struct UserFolder {
+    explicit UserFolder(bool withHeader)
+    {
+        if (withHeader && !Write(target, mine))
+            qFatal("cannot write %s", qPrintable(target));
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("reg061.h"));
+    const QByteArray mine = "// my own edited reg061.h\r\n";
+};
+
 // Sets an environment variable for one scope.
 class EnvironmentOverride {
 public:
@@ -631,17 +649,13 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, asked);
         QFETCH(bool, replaced);
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString target = folder.filePath(QStringLiteral("reg061.h"));
-        const QByteArray mine = "// my own edited reg061.h\r\n";
-        if (hadFile)
-            QVERIFY(Write(target, mine));
+        const UserFolder folder(hadFile);
+        const QString& target = folder.target;
         m_replace = answer == u"yes";
         if (answer.isEmpty())
             MessageBox::setAnswerer(nullptr);  // the box goes to the interceptor, unanswered
 
-        m_answer = folder.filePath(typed);
+        m_answer = folder.dir.filePath(typed);
         m_done->findChild<QAction*>(QStringLiteral("qaa1"))->trigger();
 
         const std::vector<MessageRequest>& questions = answer.isEmpty() ? m_messages : m_questions;
@@ -655,9 +669,8 @@ private slots:
                 m_messages.clear();
         }
         QVERIFY(m_messages.empty());
-        QCOMPARE(Contents(target), replaced ? HeaderText().gbk : mine);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("reg061.h")});
+        QCOMPARE(Contents(target), replaced ? HeaderText().gbk : folder.mine);
+        QCOMPARE(Entries(folder.dir.path()), QStringList{QStringLiteral("reg061.h")});
     }
 
     // The question's own box: Return and Escape answer No.
@@ -683,6 +696,86 @@ private slots:
         connect(&guard, &QTimer::timeout, box.get(), [&box] { box->done(-1); });
         guard.start(5000);
         QCOMPARE(box->exec(), int(QMessageBox::No));
+    }
+
+    // A save killed at a system call: reg061.h is the old file or the whole
+    // new one, never part of either, and the next save leaves reg061.h alone
+    // in the folder, whatever the killed one left.
+    void killedSaveLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("calls");  // strace's names; the first one made is killed
+        QTest::addColumn<bool>("hadFile");
+        QTest::addColumn<bool>("mustKill");  // every atomic save makes that call
+        const QString renames = QStringLiteral("rename,renameat,renameat2");
+        QTest::addRow("over reg061.h, at the rename") << renames << true << true;
+        QTest::addRow("no reg061.h yet, at a rename") << renames << false << false;
+        QTest::addRow("over reg061.h, at a link") << "link,linkat" << true << false;
+        QTest::addRow("no reg061.h yet, at a link") << "link,linkat" << false << false;
+        QTest::addRow("over reg061.h, while writing") << "write,writev,pwrite64" << true << true;
+        QTest::addRow("over reg061.h, at the sync") << "fsync,fdatasync" << true << false;
+    }
+
+    void killedSaveLeavesNothingBehind()
+    {
+        QFETCH(QString, calls);
+        QFETCH(bool, hadFile);
+        QFETCH(bool, mustKill);
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed (packaging/debian-packages.txt)");
+        const UserFolder folder(hadFile);
+        const QString& target = folder.target;
+
+        QProcess killed;
+        killed.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                              QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
+                              QStringLiteral("inject=%1:signal=KILL").arg(calls), QStringLiteral(QUORVEL_SAVE_PROBE),
+                              folder.dir.path()});
+        QVERIFY(killed.waitForFinished(60000));
+        // strace ends as its tracee did: killed by the signal.
+        const bool wasKilled = killed.exitStatus() == QProcess::CrashExit;
+        QVERIFY2(wasKilled || killed.exitCode() == 0, killed.readAllStandardError().constData());
+        if (mustKill)
+            QVERIFY(wasKilled);
+        const bool exists = QFileInfo::exists(target);
+        if (exists && Contents(target) != HeaderText().gbk)
+            QCOMPARE(Contents(target), folder.mine);
+        QVERIFY(exists || !hadFile);
+
+        m_answer = target;
+        m_done->findChild<QAction*>(QStringLiteral("qaa1"))->trigger();
+        QVERIFY(m_messages.empty());
+        QCOMPARE(Contents(target), HeaderText().gbk);
+        QCOMPARE(Entries(folder.dir.path()), QStringList{QStringLiteral("reg061.h")});
+    }
+
+    // Another Quorvel's save, with its temporary complete and about to
+    // replace reg061.h, keeps that temporary through a save of ours there;
+    // it then replaces reg061.h and leaves nothing else.
+    void saveKeepsAnotherWritersTemporary()
+    {
+        const UserFolder folder(true);
+        const QString& target = folder.target;
+        const auto entries = [&folder] { return Entries(folder.dir.path()); };
+
+        QProcess other;
+        other.start(QStringLiteral(QUORVEL_SAVE_PROBE), {folder.dir.path(), QStringLiteral("hold")});
+        QVERIFY(other.waitForReadyRead(60000));
+        QCOMPARE(other.readLine(), QByteArray("ready\n"));
+        const QStringList during = entries();
+        QCOMPARE(during.size(), 2);
+
+        m_answer = target;
+        m_done->findChild<QAction*>(QStringLiteral("qaa1"))->trigger();
+        QVERIFY(m_messages.empty());
+        QCOMPARE(entries(), during);
+
+        other.write("go\n");
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(entries(), QStringList{QStringLiteral("reg061.h")});
+        QCOMPARE(Contents(target), HeaderText().gbk);
     }
 
     void saveFailureKeepsTheOldFile_data()

@@ -1,0 +1,38 @@
+// Saves reg061.h into a folder in a process of its own, for tests that kill
+// or hold a save midway (test_viewer).
+//
+//   viewer_save_probe FOLDER          save, exit 0, or 1 with the reason on stderr
+//   viewer_save_probe FOLDER hold     the same, but with the temporary complete
+//                                     and about to replace reg061.h, print
+//                                     "ready" and wait for a line on stdin
+#include <cstdio>
+#include <cstring>
+
+#include <QDir>
+
+#include "header/header_text.h"
+#include "ui/header_saver.h"
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [hold]\n", argv[0]);
+        return 2;
+    }
+    if (argc > 2 && std::strcmp(argv[2], "hold") == 0) {
+        quorvel::ui::HeaderSaver::setBeforeReplace([] {
+            std::puts("ready");
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                std::fputs("stdin closed\n", stderr);
+        });
+    }
+    const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("reg061.h"));
+    const QString error = quorvel::ui::HeaderSaver::save(path, quorvel::HeaderText().gbk);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
