@@ -29,7 +29,10 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +91,29 @@ private:
     QPlainTextEdit* m_edit;
     quorvel::GbkOffsets m_offsets;
 };
+
+// Whether the glyphs inside `rect` of `image` are drawn in `colour` on the
+// white background: some pixel is at least 60% `colour`, and every pixel lies
+// on the way from white to `colour`, as anti-aliasing blends the two.
+bool DrawnIn(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    const int spans[] = {255 - colour.red(), 255 - colour.green(), 255 - colour.blue()};
+    const int widest = static_cast<int>(std::max_element(std::begin(spans), std::end(spans)) - std::begin(spans));
+    bool solid = false;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int channels[] = {pixel.red(), pixel.green(), pixel.blue()};
+            const double cover = (255.0 - channels[widest]) / spans[widest];
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(255.0 - cover * spans[c] - channels[c]) > 8)
+                    return false;
+            }
+            solid = solid || cover >= 0.6;
+        }
+    }
+    return solid;
+}
 
 // Byte offsets of every `what` in the saved header.
 QList<int> Occurrences(const QByteArray& what)
@@ -350,6 +376,26 @@ private slots:
         const int byte = colours.byteOf(line, column);
         QVERIFY2(colours.spanIs(byte, length, colour, italic),
                  qPrintable(QStringLiteral("byte %1: %2").arg(byte).arg(colours.at(byte).name())));
+
+        // And so it shows: the span's glyphs on the screen are in its colour,
+        // black where it stays plain.
+        QPlainTextEdit* edit = Edit(*m_done);
+        QVERIFY(QTest::qWaitForWindowExposed(m_done.get()));
+        const int firstShown = edit->verticalScrollBar()->value();
+        edit->verticalScrollBar()->setValue(std::max(0, line - 3));  // scrolled by lines; the caret stays
+        edit->horizontalScrollBar()->setValue(0);
+        const int at = edit->document()->findBlockByNumber(line - 1).position() + column;
+        QTextCursor from(edit->document());
+        from.setPosition(at);
+        QTextCursor to(edit->document());
+        to.setPosition(at + length);
+        const QRect glyphs = edit->cursorRect(from).united(edit->cursorRect(to)).adjusted(1, 0, -1, 0);
+        QVERIFY(edit->viewport()->rect().contains(glyphs));
+        const QImage shown = m_done->grab().toImage();
+        const QPoint corner = edit->viewport()->mapTo(m_done.get(), QPoint(0, 0));
+        const bool drawn = DrawnIn(shown, glyphs.translated(corner), colour.isValid() ? colour : QColor(Qt::black));
+        edit->verticalScrollBar()->setValue(firstShown);
+        QVERIFY2(drawn, qPrintable(QStringLiteral("line %1, column %2").arg(line).arg(column)));
     }
 
     void wholeText()
