@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <span>
 #include <variant>
@@ -114,12 +115,27 @@ std::vector<std::string> HandlerNames(const Assignment& a)
     return std::vector<std::string>(a.handlers.begin(), a.handlers.end());
 }
 
-std::string Block(const Assignment& a)
+// The lines that follow an assignment's own when its register is assigned
+// more than once.
+std::string TakenText(const Assignment& a)
 {
+    if (a.assignmentsOfRegister < 2)
+        return {};
+    if (a.Taken())
+        return "  taken: the last of " + std::to_string(a.assignmentsOfRegister) + " assignments\n";
+    return "  not taken: the page takes line " + std::to_string(a.takenLine) + '\n';
+}
+
+std::string Block(const Assignment& a, bool read)
+{
+    std::string text = "line " + std::to_string(a.line) + ": " + Str(Info(a.reg).name) + ' ' + a.op + ' ' +
+                       Printable(read ? a.rightSide : Excerpt(a.rightSide));
+    if (a.form == AssignmentForm::Disabled)
+        return text + " (" + Str(PageOf(a.reg).caption) + "): not read, the preprocessor drops it\n";
+    if (!read)
+        return text + " (" + Str(PageOf(a.reg).caption) + "): not read\n";
     const std::string value = FormatRegisterValue(*a.value);
-    std::string text = "line " + std::to_string(a.line) + ": " + Str(Info(a.reg).name) + " = " + Printable(a.rightSide) +
-                       " (" + (a.rightSide != value ? value + ", " : std::string()) + Str(PageOf(a.reg).caption) +
-                       ")\n";
+    text += " (" + (a.rightSide != value ? value + ", " : std::string()) + Str(PageOf(a.reg).caption) + ")\n";
     for (const ControlRow& row : ControlRows(a)) {
         text += "  " + Str(row.caption) + ": ";
         text += row.kind == ControlKind::CheckBox ? (row.choice == 1 ? "checked" : "cleared") : Str(row.item);
@@ -135,7 +151,7 @@ std::string Block(const Assignment& a)
     }
     if (a.comment && !a.comment->empty())
         text += "  comment: " + Printable(*a.comment) + '\n';
-    return text;
+    return text + TakenText(a);
 }
 
 // ---- the JSON ---------------------------------------------------------------------
@@ -164,6 +180,19 @@ std::string_view EncodingName(InputEncoding encoding)
         break;
     }
     return "other";
+}
+
+std::string_view FormName(AssignmentForm form)
+{
+    switch (form) {
+    case AssignmentForm::Plain:
+        break;
+    case AssignmentForm::Compound:
+        return "compound";
+    case AssignmentForm::Disabled:
+        return "disabled";
+    }
+    return "plain";
 }
 
 Json OriginJson(Origin origin) { return origin == Origin::Code ? "code" : "assumed"; }
@@ -229,6 +258,9 @@ Json AssignmentJson(const Assignment& a)
         {"line", a.line},
         {"written", a.rightSide},
         {"value", a.value ? Json(int{*a.value}) : Json()},
+        {"form", FormName(a.form)},
+        {"read", a.read},
+        {"taken", a.Taken()},
         {"page", page.command},
         {"tab", page.caption},
         {"comment", Maybe(a.comment)},
@@ -248,20 +280,30 @@ bool IsPlain(char c)
            std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
 }
 
-// A page's command, and where its first line stands among the assignments.
-struct CommandLine {
-    std::size_t first;
-    std::string text;
+bool IsControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// What the commands need of the assignments: for each register, where its
+// first assignment stands among them and whether any had a comment, and the
+// meaning of the reload the page takes.
+struct CommandFacts {
+    std::array<std::uint64_t, kRegisters.size()> first{};  // 1-based position; 0: not assigned
+    std::array<bool, kRegisters.size()> commented{};
+    std::array<std::optional<ReloadMeaning>, 2> takenReload;  // [T0], [T1]
 };
 
 class CommandWriter {
 public:
-    explicit CommandWriter(const ReadCode& code) : code_(code) {}
+    CommandWriter(InputEncoding encoding, const CommandFacts& facts) : encoding_(encoding), facts_(facts) {}
 
-    CommandLine Line(const PageSettings& page)
+    // A page's command, and where its first line stands among the assignments.
+    std::pair<std::uint64_t, std::string> Line(const PageSettings& page)
     {
         args_ = {Str(kProgram)};
-        if (code_.encoding == InputEncoding::Gbk)
+        if (encoding_ == InputEncoding::Gbk)
             Flag(kGbkOption);
         std::visit([this](const auto& record) { Add(record); }, page);
 
@@ -292,13 +334,12 @@ private:
     {
         args_.push_back(Str(kPages[static_cast<std::size_t>(id)].command));
         commented_ = false;
-        first_ = code_.result.assignments.size();
-        for (std::size_t i = 0; i < code_.result.assignments.size(); ++i) {
-            const Assignment& a = code_.result.assignments[i];
-            if (std::find(registers.begin(), registers.end(), a.reg) == registers.end())
-                continue;
-            first_ = std::min(first_, i);
-            commented_ = commented_ || a.comment.has_value();
+        first_ = std::numeric_limits<std::uint64_t>::max();
+        for (const Register reg : registers) {
+            const auto r = static_cast<std::size_t>(reg);
+            if (facts_.first[r] != 0)
+                first_ = std::min(first_, facts_.first[r]);
+            commented_ = commented_ || facts_.commented[r];
         }
     }
 
@@ -367,11 +408,7 @@ private:
     // PLL or TMB1 it was given; otherwise the value itself and the comment's text.
     void AddReload(TimerId t, const ComputedReload& reload)
     {
-        const ReloadMeaning* meaning = nullptr;
-        for (const Assignment& a : code_.result.assignments) {
-            if (a.reg == timer::ReloadRegister(t) && a.reload && !meaning)
-                meaning = &*a.reload;
-        }
+        const std::optional<ReloadMeaning>& meaning = facts_.takenReload[static_cast<std::size_t>(t)];
         if (meaning && meaning->commentAgrees) {
             if (meaning->pll && *meaning->pll != timer::kPll2.defaultChoice)
                 Value(timer::kPll2.option.name, ChoiceArgument(timer::kPll2, *meaning->pll));
@@ -386,83 +423,273 @@ private:
             Value(timer::kWantedOption, *meaning->commentFrequency);
     }
 
-    const ReadCode& code_;
+    InputEncoding encoding_;
+    const CommandFacts& facts_;
     std::vector<std::string> args_;
-    std::size_t first_ = 0;
+    std::uint64_t first_ = 0;
     bool commented_ = false;
 };
 
+// ---- writing as the code is read ------------------------------------------------------
+
+std::string_view ProblemKindName(ProblemKind kind)
+{
+    switch (kind) {
+    case ProblemKind::NoAssignment: return "no_assignment";
+    case ProblemKind::UnterminatedComment: return "unterminated_comment";
+    case ProblemKind::UnterminatedDisabled: return "unterminated_disabled";
+    case ProblemKind::NotTerminated: return "not_terminated";
+    case ProblemKind::NoValue: return "no_value";
+    case ProblemKind::NameInValue: return "name_in_value";
+    case ProblemKind::ChainedAssignment: return "chained_assignment";
+    case ProblemKind::NotConstant: return "not_constant";
+    case ProblemKind::InvalidLiteral: return "invalid_literal";
+    case ProblemKind::TooLarge: return "too_large";
+    case ProblemKind::CompoundAssignment: return "compound_assignment";
+    case ProblemKind::WholeTimerRegister: return "whole_timer_register";
+    case ProblemKind::StrayBits: return "stray_bits";
+    case ProblemKind::MissingFixedBits: return "missing_fixed_bits";
+    case ProblemKind::NoChoice: return "no_choice";
+    case ProblemKind::SleepOptionCleared: return "sleep_option_cleared";
+    case ProblemKind::NoTimerSource: return "no_timer_source";
+    case ProblemKind::NeedsControl: return "needs_control";
+    case ProblemKind::NoSourceFrequency: return "no_source_frequency";
+    case ProblemKind::PwmAboveMax: return "pwm_above_max";
+    }
+    return {};
+}
+
+class OutputSink final : public DecodeSink {
+public:
+    OutputSink(DecodeForm form, DecodeOutput& output) : form_(form), output_(output) {}
+
+    void OnAssignment(const Assignment& a) override
+    {
+        ++position_;
+        switch (form_) {
+        case DecodeForm::Report:
+            if (position_ > 1)
+                output_.text += '\n';
+            output_.text += Block(a, a.read);
+            break;
+        case DecodeForm::Json:
+            output_.text += position_ > 1 ? ",\n    " : "\n    ";
+            output_.text += AssignmentJson(a).Text(2);
+            break;
+        case DecodeForm::Commands:
+            Note(a);
+            break;
+        }
+    }
+
+    void OnProblem(const Problem& problem) override
+    {
+        output_.reasons.push_back(ProblemLine(problem));
+        if (form_ == DecodeForm::Json) {
+            problemsJson_ += problemsJson_.empty() ? "\n    " : ",\n    ";
+            problemsJson_ += Json::Object({
+                                              {"kind", ProblemKindName(problem.kind)},
+                                              {"line", problem.line},
+                                              {"register", problem.name.empty() ? Json() : Json(problem.name)},
+                                              {"message", ProblemMessage(problem)},
+                                              {"more", static_cast<std::int64_t>(problem.more)},
+                                          })
+                                 .Text(2);
+        }
+    }
+
+    std::string& ProblemsJson() { return problemsJson_; }
+    const CommandFacts& Facts() const { return facts_; }
+
+private:
+    void Note(const Assignment& a)
+    {
+        if (a.form == AssignmentForm::Disabled)
+            return;
+        const auto r = static_cast<std::size_t>(a.reg);
+        if (facts_.first[r] == 0)
+            facts_.first[r] = position_;
+        facts_.commented[r] = facts_.commented[r] || a.comment.has_value();
+        if (a.Taken() && a.reload)
+            facts_.takenReload[static_cast<std::size_t>(timer::TimerOfRegister(a.reg))] = a.reload;
+    }
+
+    DecodeForm form_;
+    DecodeOutput& output_;
+    std::uint64_t position_ = 0;
+    std::string problemsJson_;
+    CommandFacts facts_;
+};
+
+std::string PageCommands(InputEncoding encoding, const DecodedPages& pages, const CommandFacts& facts)
+{
+    CommandWriter writer(encoding, facts);
+    std::vector<std::pair<std::uint64_t, std::string>> lines;
+    for (const PageSettings& page : PagesFound(pages))
+        lines.push_back(writer.Line(page));
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + '\n';
+    return text;
+}
+
 }  // namespace
 
-ReadCode ReadRegisterCode(std::string_view bytes)
+DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form)
 {
-    if (IsValidUtf8(bytes))
-        return {InputEncoding::Utf8, DecodeRegisterCode(bytes)};
-    if (const auto utf8 = GbkToUtf8(bytes); const std::string* text = std::get_if<std::string>(&utf8))
-        return {InputEncoding::Gbk, DecodeRegisterCode(*text)};
-    return {InputEncoding::Other, DecodeRegisterCode(bytes)};
-}
-
-std::vector<std::string> ProblemLines(const DecodeResult& result)
-{
-    std::vector<Problem> problems = result.problems;
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    std::vector<std::string> lines;
-    for (const Problem& p : problems) {
-        std::string line;
-        if (p.line > 0)
-            line += "line " + std::to_string(p.line) + ": ";
-        if (!p.name.empty())
-            line += p.name + ": ";
-        lines.push_back(line + p.message);
+    DecodeOutput output;
+    std::string converted;
+    std::string_view text = bytes;
+    if (IsValidUtf8(bytes)) {
+        output.encoding = InputEncoding::Utf8;
+    } else if (auto utf8 = GbkToUtf8(bytes); std::string* gbk = std::get_if<std::string>(&utf8)) {
+        output.encoding = InputEncoding::Gbk;
+        converted = std::move(*gbk);
+        text = converted;
+    } else {
+        output.encoding = InputEncoding::Other;
     }
-    return lines;
+    if (form == DecodeForm::Json)
+        output.text = "{\n  \"schema\": 2,\n  \"encoding\": " + JsonString(EncodingName(output.encoding)) +
+                      ",\n  \"assignments\": [";
+    OutputSink sink(form, output);
+    const DecodeSummary summary = DecodeRegisterCode(text, {}, sink);
+    output.counts = summary.counts;
+    switch (form) {
+    case DecodeForm::Report:
+        break;
+    case DecodeForm::Json:
+        output.text += output.counts.assignments + output.counts.disabled > 0 ? "\n  ],\n" : "],\n";
+        output.text += "  \"problems\": [" + sink.ProblemsJson() + (sink.ProblemsJson().empty() ? "]" : "\n  ]");
+        output.text += "\n}\n";
+        break;
+    case DecodeForm::Commands:
+        output.text = PageCommands(output.encoding, summary.pages, sink.Facts());
+        break;
+    }
+    return output;
 }
 
-std::string Report(const ReadCode& code)
+std::string ProblemMessage(const Problem& p)
 {
-    std::vector<std::string> blocks;
-    for (const Assignment& a : code.result.assignments)
-        blocks.push_back(Block(a));
-    return Join(blocks, "\n");
-}
-
-std::string JsonReport(const ReadCode& code)
-{
-    std::vector<Json> assignments;
-    for (const Assignment& a : code.result.assignments)
-        assignments.push_back(AssignmentJson(a));
-    return Json::Object({
-               {"schema", 1},
-               {"encoding", EncodingName(code.encoding)},
-               {"assignments", Json::Array(std::move(assignments))},
-           })
-               .Text() +
-           '\n';
-}
-
-std::string PageCommands(const ReadCode& code)
-{
-    CommandWriter writer(code);
-    std::vector<CommandLine> lines;
-    for (const PageSettings& page : PagesFound(code.result))
-        lines.push_back(writer.Line(page));
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const CommandLine& a, const CommandLine& b) { return a.first < b.first; });
     std::string text;
-    for (const CommandLine& line : lines)
-        text += line.text + '\n';
+    switch (p.kind) {
+    case ProblemKind::NoAssignment:
+        text = "no register assignment found";
+        break;
+    case ProblemKind::UnterminatedComment:
+        text = "a comment opened with /* is never closed: the rest of the text is read as a comment";
+        break;
+    case ProblemKind::UnterminatedDisabled:
+        text = "#if 0 without #endif: the preprocessor drops the rest of the text";
+        break;
+    case ProblemKind::NotTerminated:
+        text = "the statement does not end with ';'";
+        break;
+    case ProblemKind::NoValue:
+        text = "has no value";
+        break;
+    case ProblemKind::NameInValue:
+        text = "is set to " + p.text + (p.text == p.word ? std::string() : ", which names " + p.word) +
+               ": a macro or a variable, whose value is not known here";
+        break;
+    case ProblemKind::ChainedAssignment:
+        text = "is set to " + p.text + ", which assigns again: a chained assignment is not read";
+        break;
+    case ProblemKind::NotConstant:
+        text = "is set to " + p.text + ", which is neither an integer literal nor a constant expression of literals";
+        break;
+    case ProblemKind::InvalidLiteral:
+        text = p.text + " is not a valid integer literal";
+        break;
+    case ProblemKind::TooLarge:
+        text = "the value " + p.text + " does not fit in 16 bits";
+        break;
+    case ProblemKind::CompoundAssignment:
+        text = "is changed with " + p.text + ", not set: the value it ends with is not known";
+        break;
+    case ProblemKind::WholeTimerRegister: {
+        const TimerId t = timer::TimerOfRegister(*p.reg);
+        const std::string control = Str(Info(timer::ControlRegister(t)).name);
+        const std::string pwm = Str(Info(timer::PwmRegister(t)).name);
+        text = "writes the whole register that holds " + control + " and " + pwm + "; the timer page reads only " +
+               control + " and " + pwm;
+        break;
+    }
+    case ProblemKind::StrayBits:
+        text = "bits " + FormatRegisterValue(p.value) + " are set, which no setting of the page sets";
+        break;
+    case ProblemKind::MissingFixedBits:
+        text = "bits " + FormatRegisterValue(p.value) + " are clear, but the page always sets " +
+               FormatRegisterValue(Info(*p.reg).fixedBits);
+        break;
+    case ProblemKind::NoChoice:
+        text = "\"" + Str(p.setting->caption) + "\" (bits " + FormatRegisterValue(p.setting->mask) + ") holds " +
+               std::to_string(p.value) + ", which is none of its " + std::to_string(p.setting->ChoiceCount()) +
+               " choices";
+        break;
+    case ProblemKind::SleepOptionCleared:
+        text = "\"" + Str(clock::kSleepRuns.caption) +
+               "\" is clear, but the page offers that choice only with the CPU clock \"" +
+               Str(clock::kCpuClockChoices[clock::kSleepCpuClock].caption) + "\" and checks it for every other";
+        break;
+    case ProblemKind::NoTimerSource:
+        text = FormatRegisterValue(p.value) + " is the control value of no clock source of " +
+               Str(timer::TimerName(timer::TimerOfRegister(*p.reg)));
+        break;
+    case ProblemKind::NeedsControl:
+        text = "needs " + Str(Info(timer::ControlRegister(timer::TimerOfRegister(*p.reg))).name) +
+               ": without the clock source the timer page cannot be set";
+        break;
+    case ProblemKind::NoSourceFrequency:
+        text = "the clock source \"" + Str(timer::SourceAt(timer::TimerOfRegister(*p.reg), p.source).caption) +
+               "\" has no known frequency, and the page offers no reload for it";
+        break;
+    case ProblemKind::PwmAboveMax:
+        text = "the PWM value " + std::to_string(p.value) + " is above " + std::to_string(timer::kPwmMax);
+        break;
+    }
+    if (p.more > 0)
+        text += " (and " + std::to_string(p.more) + " more like it on this line)";
     return text;
+}
+
+std::string ProblemLine(const Problem& p)
+{
+    std::string line;
+    if (p.line > 0)
+        line += "line " + std::to_string(p.line) + ": ";
+    if (!p.name.empty())
+        line += p.name + ": ";
+    return line + ProblemMessage(p);
 }
 
 std::string ShellWord(std::string_view word)
 {
     if (!word.empty() && std::all_of(word.begin(), word.end(), IsPlain))
         return Str(word);
-    std::string quoted = "'";
-    for (const char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    if (std::none_of(word.begin(), word.end(), IsControl)) {
+        std::string quoted = "'";
+        for (const char c : word)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+    std::string quoted = "$'";
+    for (const char c : word) {
+        if (c == '\'' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (IsControl(c)) {
+            const auto byte = static_cast<unsigned char>(c);
+            quoted += '\\';
+            quoted += static_cast<char>('0' + (byte >> 6));
+            quoted += static_cast<char>('0' + ((byte >> 3) & 7));
+            quoted += static_cast<char>('0' + (byte & 7));
+        } else {
+            quoted += c;
+        }
+    }
     return quoted + "'";
 }
 

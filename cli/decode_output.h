@@ -1,6 +1,6 @@
 // What `quorvel-gen decode` writes about register code read back: a report
 // for people, JSON for tools, and the quorvel-gen commands that write the
-// same lines again.
+// same lines again; and the reasons for what could not be read.
 #pragma once
 
 #include <string>
@@ -17,38 +17,46 @@ enum class InputEncoding {
     Other,  // neither: read as bytes
 };
 
-struct ReadCode {
-    InputEncoding encoding;
-    DecodeResult result;  // of the text in UTF-8 where it was GBK
+enum class DecodeForm { Report, Json, Commands };
+
+// What was read, and what was written of it.
+struct DecodeOutput {
+    InputEncoding encoding = InputEncoding::Utf8;
+    DecodeCounts counts;
+    std::string text;                  // the report, JSON or commands
+    std::vector<std::string> reasons;  // one a problem, in the order of the lines: "line 3: T1: needs T1_Ctrl: ..."
+
+    // Everything was read; or nothing (then `text` is no result to show).
+    bool AllRead() const { return counts.problems == 0; }
+    bool NothingRead() const { return counts.readable == 0; }
 };
 
-// Reads `bytes`. GBK is converted to UTF-8 first: the code reader takes the
-// wanted frequency of a reload line only from UTF-8, and everything shown
-// from the code is UTF-8. Line numbers do not change with the encoding.
-ReadCode ReadRegisterCode(std::string_view bytes);
-
-// One line a problem, in the order of the lines, without the program's
-// name: "line 3: T1: needs T1_Ctrl: ...". Text from the code is as read.
-std::vector<std::string> ProblemLines(const DecodeResult& result);
-
-// The three outputs are for code read without a problem.
+// Reads `bytes` and writes `form` of it, assignment by assignment as they
+// are read: nothing is kept per assignment but the text written. GBK is
+// converted to UTF-8 first: the code reader takes the wanted frequency of a
+// reload line only from UTF-8, and everything shown from the code is UTF-8.
+// Line numbers do not change with the encoding.
 //
-// A block for each assignment, in the order of the text: its line, register
-// and value, then what it sets in the page's own terms. Text from the code
-// (comments, literals) is shown with control characters escaped.
-std::string Report(const ReadCode& code);
-
-// The same as JSON; the schema is the manual page's. Ends with a line feed.
-std::string JsonReport(const ReadCode& code);
-
-// One quorvel-gen command a page found, in the order in which the pages'
-// lines begin in the text, each on a line of its own: run, they write what
+// The report has a block for each assignment, in the order of the text: its
+// line, register and value, then what it sets in the page's own terms, or
+// that it was not read. Text from the code (comments, literals) is shown with
+// control characters escaped. The JSON says the same, and lists the
+// problems; its schema is the manual page's. The commands are one
+// quorvel-gen command a page found, in the order in which the pages' lines
+// begin in the text, each on a line of its own: run, they write what
 // Quorvel wrote, byte for byte.
-std::string PageCommands(const ReadCode& code);
+DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form);
+
+// A problem in plain English, without its line and name.
+std::string ProblemMessage(const Problem& problem);
+// "line 3: T1: " and the message.
+std::string ProblemLine(const Problem& problem);
 
 // `word` for a POSIX shell: as it is when it is not empty and holds only
-// ASCII letters, digits and _ @ % + = : , . / -; otherwise in single quotes,
-// each quote in it written as '\''.
+// ASCII letters, digits and _ @ % + = : , . / -; in single quotes when it
+// holds no control character, each quote in it written as '\''; otherwise
+// in the shell's $'...' form, a control byte as its three octal digits
+// ($'\033'), so that no raw control byte reaches the terminal.
 std::string ShellWord(std::string_view word);
 
 }  // namespace quorvel::cli

@@ -151,6 +151,8 @@ std::string RegisterNames(PageId page, std::string_view lastSeparator)
 struct Output {
     std::string bytes;
     bool utf8Text = true;  // re-encoded by --gbk; false: bytes that go out as they are
+    // Code read in part: why the rest was not (the bytes are the part read).
+    std::vector<std::string> notRead = {};
 };
 
 // A page's code as a file holds it: `>>` and the pages of one call join it to more.
@@ -699,22 +701,14 @@ public:
             throw GenerationError{"cannot read " + (file_ ? InQuotes(*file_) : std::string("standard input")) + ": " +
                                   failure->reason};
         }
-        const ReadCode code = ReadRegisterCode(std::get<std::string>(read));
-        if (!code.result.problems.empty())
-            throw CodeRefused{ProblemLines(code.result)};
-        switch (form_) {
-        case Form::Json:
-            return {JsonReport(code)};
-        case Form::Commands:
-            return {PageCommands(code)};
-        case Form::Report:
-            break;
-        }
-        return {Report(code)};
+        DecodeOutput decoded = WriteDecoded(std::get<std::string>(read), form_);
+        if (decoded.NothingRead())
+            throw CodeRefused{std::move(decoded.reasons)};
+        return {std::move(decoded.text), true, std::move(decoded.reasons)};
     }
 
 private:
-    enum class Form { Report, Json, Commands };
+    using Form = DecodeForm;
 
     void Choose(Form form)
     {
@@ -999,6 +993,7 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
     try {
         Outcome outcome = Run(args, inputs);
         const std::optional<std::string_view> file = outcome.file;
+        const std::vector<std::string> notRead = std::move(outcome.output.notRead);
         out = Encode(std::move(outcome));
         if (file) {
             const std::string path = Str(*file);
@@ -1008,7 +1003,9 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
                 throw GenerationError{"cannot write " + InQuotes(path) + ": " + *failure};
             out.clear();
         }
-        return kExitSuccess;
+        for (const std::string& reason : notRead)
+            err += Str(kProgram) + ": " + Printable(reason) + '\n';
+        return notRead.empty() ? kExitSuccess : kExitPartlyRead;
     } catch (const UsageError& e) {
         err = UsageMessage({}, e.message);
         return kExitUsage;

@@ -16,6 +16,8 @@ enum ExitCode : int {
     // could not be read: the reasons on stderr.
     kExitGenerationFailed = 1,
     kExitUsage = 2,  // bad options: a usage message on stderr
+    // decode read part of the code: what it read on stdout, why not the rest on stderr.
+    kExitPartlyRead = 3,
 };
 
 // Why an input could not be read, as the C library says it.
@@ -48,8 +50,8 @@ Outputs SystemOutputs();
 // Runs one quorvel-gen command. `args` are the arguments after the program
 // name. The bytes for standard output are put into `out` (or, with -o, handed
 // to `outputs`), those for standard error (always UTF-8) into `err`; `out`
-// stays empty unless the result is kExitSuccess, so a caller never shows part
-// of a result.
+// stays empty unless the result is kExitSuccess or kExitPartlyRead, so a
+// caller never shows part of a result but what decode says it read.
 int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err,
               const Outputs& outputs = {});
 

@@ -18,10 +18,12 @@ Json Json::Object(Members members)
     return json;
 }
 
-std::string Json::Text() const
+std::string Json::Text() const { return Text(0); }
+
+std::string Json::Text(int depth) const
 {
     std::string out;
-    Write(out, 0);
+    Write(out, depth);
     return out;
 }
 

@@ -32,6 +32,8 @@ public:
     // Two blanks an indent level; an array or object of plain values stays on
     // one line. No line break after the last brace.
     std::string Text() const;
+    // The same as it stands at indent level `depth` of an enclosing value.
+    std::string Text(int depth) const;
 
 private:
     struct ArrayValue {

@@ -1,9 +1,8 @@
 #include "generator/decode.h"
 
+#include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <limits>
-#include <map>
 #include <span>
 #include <variant>
 
@@ -17,17 +16,14 @@ namespace {
 
 // ---- reading C text into tokens --------------------------------------------
 
-enum class TokenKind { Identifier, Number, Punctuator, Other };
+enum class TokenKind { Identifier, Number, Punctuator, Other, End };
 
 struct Token {
-    TokenKind kind;
-    std::string_view text;  // a view into the text read
-    int line;
-};
-
-struct Scanned {
-    std::vector<Token> tokens;
-    std::map<int, std::string_view> lineComments;  // line -> bytes after the "//" that ends it
+    TokenKind kind = TokenKind::End;
+    std::string_view text;   // a view into the text read
+    std::size_t offset = 0;  // of its first byte
+    LineNumber line = 0;
+    bool active = true;      // outside code the preprocessor drops
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -44,128 +40,263 @@ constexpr std::string_view kCompoundAssignments[] = {"+=", "-=", "*=", "/=", "%=
 
 bool IsCompoundAssignment(std::string_view op)
 {
-    for (std::string_view compound : kCompoundAssignments) {
-        if (op == compound)
-            return true;
-    }
-    return false;
+    return std::find(std::begin(kCompoundAssignments), std::end(kCompoundAssignments), op) !=
+           std::end(kCompoundAssignments);
 }
 
-// Comments, string and character literals and preprocessor lines are read
-// over, so that a register named in them is not taken for an assignment.
-// Bytes of GBK or UTF-8 outside comments and literals become tokens of their
-// own, which no rule matches. Lines are counted at LF; a CR is a blank.
-Scanned Scan(std::string_view text)
-{
-    Scanned out;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    int line = 1;
-    bool lineStart = true;  // only blanks so far on this line
+// A line comment: its "//" and the end of its line, without the CR.
+struct LineComment {
+    LineNumber line = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
 
-    const auto countLines = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k)
-            line += text[k] == '\n' ? 1 : 0;
-    };
+// Tokens one at a time. Comments, string and character literals and
+// preprocessor lines are read over, so that a register named in them is not
+// taken for an assignment. Bytes of GBK or UTF-8 outside comments and
+// literals become tokens of their own, which no rule matches. Lines are
+// counted at LF; a CR is a blank.
+//
+// The conditional directives are followed: a group under "#if 0", or the
+// "#else" of an "#if 1", is code the preprocessor drops, and its tokens come
+// out inactive. A condition other than a plain 0 or 1 is not known, and its
+// groups are taken as active.
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
 
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            lineStart = true;
-            continue;
-        }
-        if (IsBlank(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '#' && lineStart) {
-            // A directive runs to the end of its line, and on past a backslash
-            // that ends one; a macro body is no statement of the program.
-            std::size_t k = i;
-            while (k < n && text[k] != '\n') {
-                if (text[k] == '\\' && (k + 1 < n && text[k + 1] == '\n')) {
-                    k += 2;
-                    ++line;
-                } else if (text[k] == '\\' && k + 2 < n && text[k + 1] == '\r' && text[k + 2] == '\n') {
-                    k += 3;
-                    ++line;
-                } else {
-                    ++k;
-                }
+    Token Next()
+    {
+        const std::size_t n = text_.size();
+        while (i_ < n) {
+            const char c = text_[i_];
+            if (c == '\n') {
+                ++line_;
+                ++i_;
+                lineStart_ = true;
+                continue;
             }
-            i = k;
-            continue;
-        }
-        lineStart = false;
-        if (text.compare(i, 2, "//") == 0) {
-            std::size_t end = text.find('\n', i);
-            if (end == std::string_view::npos)
-                end = n;
-            std::size_t bodyEnd = end;
-            if (bodyEnd > i + 2 && text[bodyEnd - 1] == '\r')
-                --bodyEnd;
-            out.lineComments.emplace(line, text.substr(i + 2, bodyEnd - (i + 2)));
-            i = end;
-            continue;
-        }
-        if (text.compare(i, 2, "/*") == 0) {
-            const std::size_t close = text.find("*/", i + 2);
-            const std::size_t end = close == std::string_view::npos ? n : close + 2;
-            countLines(i, end);
-            i = end;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            // Up to the matching quote, or the end of the line for an unclosed one.
-            std::size_t k = i + 1;
-            while (k < n && text[k] != c && text[k] != '\n')
-                k += text[k] == '\\' && k + 1 < n && text[k + 1] != '\n' ? 2 : 1;
-            const std::size_t end = k < n && text[k] == c ? k + 1 : k;
-            out.tokens.push_back({TokenKind::Other, text.substr(i, end - i), line});
-            i = end;
-            continue;
-        }
-        if (IsIdentifierStart(c)) {
-            std::size_t k = i + 1;
-            while (k < n && IsIdentifierChar(text[k]))
-                ++k;
-            out.tokens.push_back({TokenKind::Identifier, text.substr(i, k - i), line});
-            i = k;
-            continue;
-        }
-        if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
-            // A preprocessing number: whatever C would read as one token, valid or not.
-            std::size_t k = i + 1;
-            while (k < n) {
-                const char d = text[k];
-                if ((d == '+' || d == '-') && (text[k - 1] == 'e' || text[k - 1] == 'E' || text[k - 1] == 'p' ||
-                                               text[k - 1] == 'P')) {
-                    ++k;
-                } else if (IsIdentifierChar(d) || d == '.') {
-                    ++k;
-                } else {
+            if (IsBlank(c)) {
+                ++i_;
+                continue;
+            }
+            if (c == '#' && lineStart_) {
+                Directive();
+                continue;
+            }
+            lineStart_ = false;
+            if (text_.compare(i_, 2, "//") == 0) {
+                std::size_t end = text_.find('\n', i_);
+                if (end == std::string_view::npos)
+                    end = n;
+                const std::size_t bodyEnd = end > i_ + 2 && text_[end - 1] == '\r' ? end - 1 : end;
+                lastComment_ = {line_, i_, bodyEnd};
+                i_ = end;
+                continue;
+            }
+            if (text_.compare(i_, 2, "/*") == 0) {
+                const std::size_t close = text_.find("*/", i_ + 2);
+                if (close == std::string_view::npos) {
+                    unterminatedComment_ = line_;
+                    CountLines(i_, n);
+                    i_ = n;
                     break;
                 }
+                CountLines(i_, close + 2);
+                i_ = close + 2;
+                continue;
             }
-            out.tokens.push_back({TokenKind::Number, text.substr(i, k - i), line});
-            i = k;
-            continue;
+            return Lex(c);
+        }
+        Token end;
+        end.offset = n;
+        end.line = line_;
+        return end;
+    }
+
+    // The last line comment passed over.
+    const LineComment& LastComment() const { return lastComment_; }
+    // Where a "/*" without its "*/" starts, once reached.
+    std::optional<LineNumber> UnterminatedComment() const { return unterminatedComment_; }
+    // Where the outermost group the preprocessor drops starts, when the text
+    // ends inside it.
+    std::optional<LineNumber> UnterminatedDisabled() const
+    {
+        for (const Group& group : groups_) {
+            if (!group.active)
+                return group.line;
+        }
+        return std::nullopt;
+    }
+    std::uint64_t TokensRead() const { return tokens_; }
+
+private:
+    struct Group {
+        bool outerActive;
+        bool active;     // this branch
+        bool decided;    // an earlier branch was taken for certain
+        LineNumber line;  // of the directive that dropped it
+    };
+
+    enum class Condition { False, True, Unknown };
+
+    bool Active() const { return groups_.empty() || groups_.back().active; }
+
+    void CountLines(std::size_t from, std::size_t to)
+    {
+        for (std::size_t k = from; k < to; ++k)
+            line_ += text_[k] == '\n' ? 1 : 0;
+    }
+
+    Token Make(TokenKind kind, std::size_t length)
+    {
+        ++tokens_;
+        Token token{kind, text_.substr(i_, length), i_, line_, Active()};
+        i_ += length;
+        return token;
+    }
+
+    Token Lex(char c)
+    {
+        const std::size_t n = text_.size();
+        if (c == '"' || c == '\'') {
+            // Up to the matching quote, or the end of the line for an unclosed one.
+            std::size_t k = i_ + 1;
+            while (k < n && text_[k] != c && text_[k] != '\n')
+                k += text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? 2 : 1;
+            const std::size_t end = k < n && text_[k] == c ? k + 1 : k;
+            return Make(TokenKind::Other, end - i_);
+        }
+        if (IsIdentifierStart(c)) {
+            std::size_t k = i_ + 1;
+            while (k < n && IsIdentifierChar(text_[k]))
+                ++k;
+            return Make(TokenKind::Identifier, k - i_);
+        }
+        if (IsDigit(c) || (c == '.' && i_ + 1 < n && IsDigit(text_[i_ + 1]))) {
+            // A preprocessing number: whatever C would read as one token, valid or not.
+            std::size_t k = i_ + 1;
+            while (k < n) {
+                const char d = text_[k];
+                const char before = text_[k - 1];
+                if ((d == '+' || d == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P'))
+                    ++k;
+                else if (IsIdentifierChar(d) || d == '.')
+                    ++k;
+                else
+                    break;
+            }
+            return Make(TokenKind::Number, k - i_);
         }
         std::size_t length = 1;
         for (std::string_view p : kPunctuators) {
-            if (text.compare(i, p.size(), p) == 0) {
+            if (text_.compare(i_, p.size(), p) == 0) {
                 length = p.size();
                 break;
             }
         }
         const bool ascii = static_cast<unsigned char>(c) < 0x80;
-        out.tokens.push_back({ascii ? TokenKind::Punctuator : TokenKind::Other, text.substr(i, length), line});
-        i += length;
+        return Make(ascii ? TokenKind::Punctuator : TokenKind::Other, length);
     }
-    return out;
-}
+
+    // A directive runs to the end of its line, and on past a backslash that
+    // ends one; a macro body is no statement of the program.
+    void Directive()
+    {
+        const std::size_t n = text_.size();
+        const LineNumber line = line_;
+        std::string logical;  // the directive's text, comments and continuations left out
+        std::size_t k = i_ + 1;
+        while (k < n && text_[k] != '\n') {
+            if (text_[k] == '\\' && k + 1 < n && text_[k + 1] == '\n') {
+                k += 2;
+                ++line_;
+            } else if (text_[k] == '\\' && k + 2 < n && text_[k + 1] == '\r' && text_[k + 2] == '\n') {
+                k += 3;
+                ++line_;
+            } else if (text_.compare(k, 2, "//") == 0) {
+                while (k < n && text_[k] != '\n')
+                    ++k;
+            } else {
+                // Only the start matters: the keyword and a short condition.
+                if (logical.size() < 64)
+                    logical += text_[k];
+                ++k;
+            }
+        }
+        i_ = k;
+        Conditional(logical, line);
+    }
+
+    static std::string_view Trimmed(std::string_view s)
+    {
+        while (!s.empty() && IsBlank(s.front()))
+            s.remove_prefix(1);
+        while (!s.empty() && IsBlank(s.back()))
+            s.remove_suffix(1);
+        if (const std::size_t comment = s.find("/*"); comment != std::string_view::npos)
+            return Trimmed(s.substr(0, comment));
+        return s;
+    }
+
+    static Condition ConditionOf(std::string_view expression)
+    {
+        expression = Trimmed(expression);
+        if (expression == "0")
+            return Condition::False;
+        if (expression == "1")
+            return Condition::True;
+        return Condition::Unknown;
+    }
+
+    void Conditional(std::string_view logical, LineNumber line)
+    {
+        std::string_view rest = Trimmed(logical);
+        std::size_t keywordLength = 0;
+        while (keywordLength < rest.size() && IsIdentifierChar(rest[keywordLength]))
+            ++keywordLength;
+        const std::string_view keyword = rest.substr(0, keywordLength);
+        rest.remove_prefix(keywordLength);
+        const bool outer = Active();
+        const bool opens = keyword == "if" || keyword == "ifdef" || keyword == "ifndef";
+        // Groups inside a dropped one are dropped whatever they say: only their depth is kept.
+        if (!outer && opens) {
+            ++droppedDepth_;
+            return;
+        }
+        if (droppedDepth_ > 0) {
+            droppedDepth_ -= keyword == "endif" ? 1 : 0;
+            return;
+        }
+        if (opens) {
+            const Condition c = keyword == "if" ? ConditionOf(rest) : Condition::Unknown;
+            groups_.push_back({outer, outer && c != Condition::False, c == Condition::True, line});
+        } else if (keyword == "elif" && !groups_.empty()) {
+            Group& g = groups_.back();
+            const Condition c = ConditionOf(rest);
+            g.active = g.outerActive && !g.decided && c != Condition::False;
+            g.decided = g.decided || c == Condition::True;
+            g.line = line;
+        } else if (keyword == "else" && !groups_.empty()) {
+            Group& g = groups_.back();
+            g.active = g.outerActive && !g.decided;
+            g.decided = true;
+            g.line = line;
+        } else if (keyword == "endif" && !groups_.empty()) {
+            groups_.pop_back();
+        }
+    }
+
+    std::string_view text_;
+    std::size_t i_ = 0;
+    LineNumber line_ = 1;
+    bool lineStart_ = true;  // only blanks so far on this line
+    std::vector<Group> groups_;
+    std::uint64_t droppedDepth_ = 0;  // groups open inside the innermost dropped one
+    LineComment lastComment_;
+    std::optional<LineNumber> unterminatedComment_;
+    std::uint64_t tokens_ = 0;
+};
 
 // ---- integer literals ---------------------------------------------------------
 
@@ -227,6 +358,161 @@ std::variant<std::uint64_t, LiteralFault> ParseIntegerLiteral(std::string_view t
     return value;
 }
 
+// ---- constant expressions of literals ---------------------------------------------
+
+// A value read from a right side, or why none is.
+struct ValueFault {
+    ProblemKind kind;
+    std::string_view text;  // InvalidLiteral: the literal; NameInValue: the name
+};
+using ValueOutcome = std::variant<std::uint16_t, ValueFault>;
+
+// The right side as the processor's 16-bit arithmetic takes it: | ^ & << >>
+// + - ~ and parentheses over integer literals. Every value on the way must
+// fit in 16 bits (~ gives the 16-bit complement), for a value that does not
+// is no register value the page could mean.
+class ConstantExpression {
+public:
+    explicit ConstantExpression(std::span<const Token> tokens) : tokens_(tokens) {}
+
+    ValueOutcome Evaluate()
+    {
+        for (const Token& t : tokens_) {
+            if (t.kind == TokenKind::Punctuator && (t.text == "=" || IsCompoundAssignment(t.text)))
+                return ValueFault{ProblemKind::ChainedAssignment, {}};
+        }
+        for (const Token& t : tokens_) {
+            if (t.kind == TokenKind::Identifier)
+                return ValueFault{ProblemKind::NameInValue, t.text};
+        }
+        const std::optional<std::uint64_t> value = Or();
+        if (fault_)
+            return *fault_;
+        if (!value || at_ != tokens_.size())
+            return ValueFault{ProblemKind::NotConstant, {}};
+        return static_cast<std::uint16_t>(*value);
+    }
+
+private:
+    // Deeper nesting than this is taken for no expression a register is set with.
+    static constexpr int kDeepest = 200;
+
+    bool At(std::string_view punctuator) const
+    {
+        return at_ < tokens_.size() && tokens_[at_].kind == TokenKind::Punctuator && tokens_[at_].text == punctuator;
+    }
+
+    std::optional<std::uint64_t> Checked(std::uint64_t value)
+    {
+        if (value > 0xFFFF) {
+            Fail({ProblemKind::TooLarge, {}});
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    void Fail(ValueFault fault)
+    {
+        if (!fault_)
+            fault_ = fault;
+    }
+
+    template <class Operand, class Apply>
+    std::optional<std::uint64_t> Binary(std::initializer_list<std::string_view> ops, Operand operand, Apply apply)
+    {
+        std::optional<std::uint64_t> left = (this->*operand)();
+        while (left) {
+            std::string_view op;
+            for (std::string_view candidate : ops)
+                op = op.empty() && At(candidate) ? candidate : op;
+            if (op.empty())
+                break;
+            ++at_;
+            const std::optional<std::uint64_t> right = (this->*operand)();
+            if (!right)
+                return std::nullopt;
+            const std::optional<std::uint64_t> combined = apply(op, *left, *right);
+            if (!combined) {
+                Fail({ProblemKind::TooLarge, {}});
+                return std::nullopt;
+            }
+            left = Checked(*combined);
+        }
+        return left;
+    }
+
+    std::optional<std::uint64_t> Or()
+    {
+        return Binary({"|"}, &ConstantExpression::Xor,
+                      [](std::string_view, std::uint64_t a, std::uint64_t b) -> std::optional<std::uint64_t> { return a | b; });
+    }
+    std::optional<std::uint64_t> Xor()
+    {
+        return Binary({"^"}, &ConstantExpression::And,
+                      [](std::string_view, std::uint64_t a, std::uint64_t b) -> std::optional<std::uint64_t> { return a ^ b; });
+    }
+    std::optional<std::uint64_t> And()
+    {
+        return Binary({"&"}, &ConstantExpression::Shift,
+                      [](std::string_view, std::uint64_t a, std::uint64_t b) -> std::optional<std::uint64_t> { return a & b; });
+    }
+    std::optional<std::uint64_t> Shift()
+    {
+        return Binary({"<<", ">>"}, &ConstantExpression::Sum,
+                      [](std::string_view op, std::uint64_t a, std::uint64_t b) -> std::optional<std::uint64_t> {
+                          if (b >= 16)
+                              return a == 0 || op == ">>" ? std::optional<std::uint64_t>(0) : std::nullopt;
+                          return op == "<<" ? a << b : a >> b;
+                      });
+    }
+    std::optional<std::uint64_t> Sum()
+    {
+        return Binary({"+", "-"}, &ConstantExpression::Unary,
+                      [](std::string_view op, std::uint64_t a, std::uint64_t b) -> std::optional<std::uint64_t> {
+                          if (op == "-")
+                              return a >= b ? std::optional<std::uint64_t>(a - b) : std::nullopt;
+                          return a + b;
+                      });
+    }
+
+    std::optional<std::uint64_t> Unary()
+    {
+        if (++depth_ > kDeepest || at_ >= tokens_.size()) {
+            --depth_;
+            return std::nullopt;
+        }
+        std::optional<std::uint64_t> value;
+        const Token& t = tokens_[at_];
+        if (At("~")) {
+            ++at_;
+            value = Unary();
+            if (value)
+                value = ~*value & 0xFFFFu;
+        } else if (At("(")) {
+            ++at_;
+            value = Or();
+            if (value && !At(")"))
+                value.reset();
+            else if (value)
+                ++at_;
+        } else if (t.kind == TokenKind::Number) {
+            ++at_;
+            const auto literal = ParseIntegerLiteral(t.text);
+            if (const auto* fault = std::get_if<LiteralFault>(&literal))
+                Fail({*fault == LiteralFault::NotInteger ? ProblemKind::InvalidLiteral : ProblemKind::TooLarge, t.text});
+            else
+                value = Checked(std::get<std::uint64_t>(literal));
+        }
+        --depth_;
+        return value;
+    }
+
+    std::span<const Token> tokens_;
+    std::size_t at_ = 0;
+    int depth_ = 0;
+    std::optional<ValueFault> fault_;
+};
+
 // ---- names ------------------------------------------------------------------------
 
 std::optional<Register> RegisterNamed(std::string_view name)
@@ -246,10 +532,6 @@ struct WholeRegisterName {
     TimerId timer;
 };
 constexpr WholeRegisterName kWholeTimerControls[] = {{"TA_Ctrl", TimerId::T0}, {"TB_Ctrl", TimerId::T1}};
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string_view Name(Register reg) { return Info(reg).name; }
 
 // ---- the reload line's comment ----------------------------------------------------
 
@@ -298,159 +580,329 @@ std::optional<std::string> FrequencyOfComment(TimerId t, std::string_view commen
 
 // ---- reading the statements -------------------------------------------------------
 
-class Reader {
+// A statement that assigns to a register of the pages, as the text has it.
+struct Statement {
+    Register reg;
+    AssignmentForm form = AssignmentForm::Plain;
+    std::string_view op;
+    StatementSpan span;
+    std::string rightSide;
+    bool terminated = false;
+    std::size_t rightTokens = 0;
+    std::optional<ValueOutcome> value;  // for a plain assignment with a right side, ended by ';'
+    std::optional<std::string_view> comment;
+};
+
+// Reads the text once, statement by statement.
+class StatementReader {
 public:
-    Reader(std::string_view text, const DecodeContext& context)
-        : scanned_(Scan(text)), context_(context), adc_(context.adc)
+    StatementReader(std::string_view text, std::uint64_t& work) : text_(text), lexer_(text), work_(work) {}
+
+    // Calls onStatement(Statement&) for each assignment to a register of
+    // the pages, and onWhole(const Token& name, TimerId) for each assignment
+    // to a whole timer control register, in the order of the text.
+    template <class OnStatement, class OnWhole>
+    void Read(OnStatement onStatement, OnWhole onWhole)
     {
+        Token previous;
+        Token token = lexer_.Next();
+        while (token.kind != TokenKind::End) {
+            const bool member =
+                previous.kind == TokenKind::Punctuator && (previous.text == "." || previous.text == "->");
+            if (token.kind != TokenKind::Identifier || member) {
+                previous = token;
+                token = lexer_.Next();
+                continue;
+            }
+            const Token op = lexer_.Next();
+            const bool assigns = op.kind == TokenKind::Punctuator && (op.text == "=" || IsCompoundAssignment(op.text));
+            if (assigns) {
+                if (const auto reg = RegisterNamed(token.text)) {
+                    Token after;
+                    Statement statement = ReadStatement(*reg, token, op, after);
+                    onStatement(statement);
+                    previous = op;
+                    token = after;
+                    continue;
+                }
+                for (const WholeRegisterName& whole : kWholeTimerControls) {
+                    if (whole.name == token.text && token.active)
+                        onWhole(token, whole.timer);
+                }
+            }
+            previous = token;
+            token = op;
+        }
+        work_ += lexer_.TokensRead();
     }
 
-    DecodeResult Run()
+    const Lexer& Lexed() const { return lexer_; }
+
+private:
+    // `name op ...`: the right side runs to the ';' (or to a brace, or the
+    // end). `after` is the token after the ';', or the brace or end.
+    Statement ReadStatement(Register reg, const Token& name, const Token& op, Token& after)
     {
-        FindAssignments();
-        FindConflicts();
-        for (Assignment& a : result_.assignments) {
-            if (a.value)
-                Read(a, *a.value);
+        Statement s;
+        s.reg = reg;
+        s.op = op.text;
+        s.form = !name.active ? AssignmentForm::Disabled
+                 : op.text == "=" ? AssignmentForm::Plain
+                                  : AssignmentForm::Compound;
+        right_.clear();
+        std::size_t rightTokens = 0;
+        Token t = lexer_.Next();
+        while (t.kind != TokenKind::End &&
+               !(t.kind == TokenKind::Punctuator && (t.text == ";" || t.text == "{" || t.text == "}"))) {
+            // The right side is kept as text; its tokens only as far as a
+            // value could be read from them.
+            if (rightTokens < kLongestExpression) {
+                right_.push_back(t);
+            } else if (rightTokens == kLongestExpression) {
+                right_.clear();
+            }
+            ++rightTokens;
+            AppendToRightSide(s, t);
+            t = lexer_.Next();
         }
-        KeepPagesWithoutProblems();
-        if (result_.assignments.empty())
-            result_.problems.push_back({std::nullopt, {}, 0, "no register assignment found"});
-        return std::move(result_);
+        work_ += rightTokens;
+        s.terminated = t.kind == TokenKind::Punctuator && t.text == ";";
+        s.rightTokens = rightTokens;
+        s.span.begin = name.offset;
+        s.span.line = name.line;
+        const Token& last = s.terminated ? t : (rightTokens == 0 ? op : lastRight_);
+        s.span.end = last.offset + last.text.size();
+        s.span.lastLine = last.line;
+        if (s.terminated) {
+            after = lexer_.Next();
+            // The comment after the ';' has been passed over, unless another
+            // token stands before it on the line.
+            const LineComment& comment = lexer_.LastComment();
+            if (comment.line == s.span.lastLine && comment.begin > t.offset) {
+                s.span.commentBegin = comment.begin;
+                s.span.commentEnd = comment.end;
+                s.comment = text_.substr(comment.begin + 2, comment.end - comment.begin - 2);
+            }
+        } else {
+            after = t;
+        }
+        if (s.form != AssignmentForm::Compound && s.terminated && rightTokens > 0) {
+            s.value = rightTokens > kLongestExpression ? ValueOutcome(ValueFault{ProblemKind::NotConstant, {}})
+                                                       : ConstantExpression(right_).Evaluate();
+        }
+        return s;
+    }
+
+    // Blanks and comments between tokens become one space.
+    void AppendToRightSide(Statement& s, const Token& t)
+    {
+        if (!s.rightSide.empty() && t.offset != lastRight_.offset + lastRight_.text.size())
+            s.rightSide += ' ';
+        s.rightSide += t.text;
+        lastRight_ = t;
+    }
+
+    // A right side of more tokens than this is taken for no value a page
+    // could have written, and not evaluated.
+    static constexpr std::size_t kLongestExpression = 256;
+
+    std::string_view text_;
+    Lexer lexer_;
+    std::uint64_t& work_;
+    std::vector<Token> right_;  // the right side of the statement being read
+    Token lastRight_;           // its last token
+};
+
+// At most one problem of a kind for a line, and a count of the others:
+// problems come in the order of their lines.
+class ProblemFilter {
+public:
+    ProblemFilter(DecodeSink& sink, DecodeCounts& counts) : sink_(sink), counts_(counts) {}
+
+    void Add(Problem problem)
+    {
+        if (problem.line != line_)
+            Flush();
+        line_ = problem.line;
+        for (Problem& p : pending_) {
+            if (p.kind == problem.kind) {
+                ++p.more;
+                return;
+            }
+        }
+        pending_.push_back(std::move(problem));
+    }
+
+    void Flush()
+    {
+        for (const Problem& p : pending_) {
+            ++counts_.problems;
+            sink_.OnProblem(p);
+        }
+        pending_.clear();
     }
 
 private:
-    void Report(Register reg, int line, std::string message)
+    DecodeSink& sink_;
+    DecodeCounts& counts_;
+    LineNumber line_ = -1;
+    std::vector<Problem> pending_;
+};
+
+std::string_view Name(Register reg) { return Info(reg).name; }
+
+Problem ProblemAt(ProblemKind kind, LineNumber line, std::optional<Register> reg = std::nullopt, std::string name = {})
+{
+    Problem p;
+    p.kind = kind;
+    p.reg = reg;
+    p.name = std::move(name);
+    p.line = line;
+    return p;
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, const DecodeContext& context, DecodeSink& sink)
+        : text_(text), context_(context), sink_(sink), problems_(sink, summary_.counts), adc_(context.adc)
     {
-        result_.problems.push_back({reg, std::string(Name(reg)), line, std::move(message)});
     }
 
-    void FindAssignments()
+    DecodeSummary Run()
     {
-        const std::vector<Token>& tokens = scanned_.tokens;
-        for (std::size_t t = 0; t + 1 < tokens.size(); ++t) {
-            const Token& name = tokens[t];
-            if (name.kind != TokenKind::Identifier)
-                continue;
-            // A member of a structure that happens to share the name.
-            if (t > 0 && (tokens[t - 1].text == "." || tokens[t - 1].text == "->"))
-                continue;
-            const Token& op = tokens[t + 1];
-            const bool assigns = op.kind == TokenKind::Punctuator && (op.text == "=" || IsCompoundAssignment(op.text));
-            if (!assigns)
-                continue;
-            if (const auto reg = RegisterNamed(name.text)) {
-                if (op.text == "=")
-                    ReadAssignment(*reg, t);
-                else
-                    Report(*reg, name.line,
-                           Cat({"is changed with ", op.text, ", not set: the value it ends with is not known"}));
-                continue;
-            }
-            for (const WholeRegisterName& whole : kWholeTimerControls) {
-                if (whole.name != name.text)
-                    continue;
-                const Register control = timer::ControlRegister(whole.timer);
-                const Register pwm = timer::PwmRegister(whole.timer);
-                result_.problems.push_back(
-                    {control, std::string(whole.name), name.line,
-                     Cat({"writes the whole register that holds ", Name(control), " and ", Name(pwm),
-                          "; the timer page reads only ", Name(control), " and ", Name(pwm)})});
-            }
-        }
+        FirstReading();
+        if (summary_.counts.assignments == 0)
+            problems_.Add(ProblemAt(ProblemKind::NoAssignment, 0));
+        SecondReading();
+        KeepPagesWithoutProblems();
+        return std::move(summary_);
     }
 
-    // `NAME = ...`: the right side runs to the ';' (or to a brace, or the end).
-    void ReadAssignment(Register reg, std::size_t nameToken)
+private:
+    std::size_t Index(Register reg) const { return static_cast<std::size_t>(reg); }
+
+    // The last value of every register, and how often each is assigned.
+    void FirstReading()
     {
-        const std::vector<Token>& tokens = scanned_.tokens;
+        std::uint64_t work = 0;
+        StatementReader reader(text_, work);
+        reader.Read(
+            [this](const Statement& s) {
+                if (s.form == AssignmentForm::Disabled)
+                    return;
+                const std::size_t r = Index(s.reg);
+                ++summary_.counts.assignments;
+                ++count_[r];
+                lastLine_[r] = s.span.line;
+                const std::uint16_t* value = s.value ? std::get_if<std::uint16_t>(&*s.value) : nullptr;
+                known_[r] = value ? std::optional<std::uint16_t>(*value) : std::nullopt;
+            },
+            [](const Token&, TimerId) {});
+        summary_.counts.tokens += work;
+    }
+
+    void SecondReading()
+    {
+        std::uint64_t work = 0;
+        StatementReader reader(text_, work);
+        DecodeCounts& counts = summary_.counts;
+        reader.Read([this, &counts](Statement& s) { Tell(s, counts); },
+                    [this](const Token& name, TimerId timer) {
+                        const Register control = timer::ControlRegister(timer);
+                        blocked_[Index(control)] = true;
+                        problems_.Add(ProblemAt(ProblemKind::WholeTimerRegister, name.line, control, std::string(name.text)));
+                    });
+        summary_.counts.tokens += work;
+        if (const auto line = reader.Lexed().UnterminatedComment())
+            problems_.Add(ProblemAt(ProblemKind::UnterminatedComment, *line));
+        if (const auto line = reader.Lexed().UnterminatedDisabled())
+            problems_.Add(ProblemAt(ProblemKind::UnterminatedDisabled, *line));
+        problems_.Flush();
+    }
+
+    void Tell(Statement& s, DecodeCounts& counts)
+    {
         Assignment a;
-        a.reg = reg;
-        a.line = tokens[nameToken].line;
-        std::size_t end = nameToken + 2;
-        while (end < tokens.size() && tokens[end].text != ";" && tokens[end].text != "{" && tokens[end].text != "}")
-            ++end;
-        const bool terminated = end < tokens.size() && tokens[end].text == ";";
-        for (std::size_t k = nameToken + 2; k < end; ++k) {
-            const Token& previous = tokens[k - 1];
-            if (k > nameToken + 2 && tokens[k].text.data() != previous.text.data() + previous.text.size())
-                a.rightSide += ' ';
-            a.rightSide += tokens[k].text;
+        a.reg = s.reg;
+        a.form = s.form;
+        a.op = std::string(s.op);
+        a.span = s.span;
+        a.line = s.span.line;
+        a.rightSide = std::move(s.rightSide);
+        if (s.comment)
+            a.comment = std::string(*s.comment);
+        if (s.value) {
+            if (const auto* value = std::get_if<std::uint16_t>(&*s.value))
+                a.value = *value;
         }
-        const int lastLine = end < tokens.size() ? tokens[end].line : (end > 0 ? tokens[end - 1].line : a.line);
-        if (terminated) {
-            if (const auto comment = scanned_.lineComments.find(lastLine); comment != scanned_.lineComments.end())
-                a.comment = std::string(comment->second);
+        if (s.form == AssignmentForm::Disabled) {
+            ++counts.disabled;
+            sink_.OnAssignment(a);
+            return;
         }
+        const std::size_t r = Index(s.reg);
+        a.ordinal = ++seen_[r];
+        a.assignmentsOfRegister = count_[r];
+        a.takenLine = lastLine_[r];
 
-        if (!terminated) {
-            Report(reg, a.line, "the statement does not end with ';'");
-        } else if (end == nameToken + 2) {
-            Report(reg, a.line, "has no value");
-        } else if (end != nameToken + 3 || tokens[nameToken + 2].kind != TokenKind::Number) {
-            Report(reg, a.line, Cat({"is set to ", a.rightSide, ", which is not an integer literal"}));
+        current_ = &a;
+        statementProblem_ = false;
+        if (s.form == AssignmentForm::Compound) {
+            Report(ProblemKind::CompoundAssignment, std::string(s.op));
+        } else if (!s.terminated) {
+            Report(ProblemKind::NotTerminated);
+        } else if (s.rightTokens == 0) {
+            Report(ProblemKind::NoValue);
+        } else if (const auto* fault = std::get_if<ValueFault>(&*s.value)) {
+            Problem p = Made(fault->kind, Excerpt(fault->kind == ProblemKind::InvalidLiteral ? fault->text
+                                                                                             : std::string_view(a.rightSide)));
+            if (fault->kind == ProblemKind::NameInValue)
+                p.word = Excerpt(fault->text);
+            Add(std::move(p));
         } else {
-            const auto literal = ParseIntegerLiteral(a.rightSide);
-            if (const auto* fault = std::get_if<LiteralFault>(&literal)) {
-                if (*fault == LiteralFault::NotInteger)
-                    Report(reg, a.line, Cat({a.rightSide, " is not a valid integer literal"}));
-                else
-                    Report(reg, a.line, Cat({"the value ", a.rightSide, " does not fit in 16 bits"}));
-            } else if (const std::uint64_t value = std::get<std::uint64_t>(literal); value > 0xFFFF) {
-                Report(reg, a.line, Cat({"the value ", a.rightSide, " does not fit in 16 bits"}));
-            } else {
-                a.value = static_cast<std::uint16_t>(value);
-            }
+            Read(a, *a.value);
         }
-        result_.assignments.push_back(std::move(a));
+        if (!statementProblem_) {
+            ++counts.readable;
+            a.read = true;
+        }
+        current_ = nullptr;
+        sink_.OnAssignment(a);
     }
 
-    // The same register twice with different values: which one the page
-    // should show is not known. The value of a register is known only when
-    // every assignment to it is a literal of the same value.
-    void FindConflicts()
+    Problem Made(ProblemKind kind, std::string text = {}) const
     {
-        for (const RegisterInfo& info : kRegisters) {
-            const Assignment* first = nullptr;
-            bool known = true;
-            for (const Assignment& a : result_.assignments) {
-                if (a.reg != info.id)
-                    continue;
-                known = known && a.value.has_value();
-                if (!first) {
-                    first = &a;
-                    continue;
-                }
-                if (a.value && first->value && *a.value != *first->value) {
-                    known = false;
-                    Report(info.id, a.line,
-                           Cat({"is set to ", FormatRegisterValue(*a.value), " here and to ",
-                                FormatRegisterValue(*first->value), " at line ", std::to_string(first->line),
-                                ": which one the page should show is not known"}));
-                }
-            }
-            if (first && known)
-                known_[static_cast<std::size_t>(info.id)] = *first->value;
-        }
+        Problem p = ProblemAt(kind, current_->line, current_->reg, std::string(Name(current_->reg)));
+        p.text = std::move(text);
+        return p;
     }
 
-    std::optional<std::uint16_t> Known(Register reg) const { return known_[static_cast<std::size_t>(reg)]; }
-
-    bool Assigned(Register reg) const
+    void Add(Problem p)
     {
-        for (const Assignment& a : result_.assignments) {
-            if (a.reg == reg)
-                return true;
-        }
-        return false;
+        statementProblem_ = true;
+        if (current_->Taken())
+            blocked_[Index(current_->reg)] = true;
+        problems_.Add(std::move(p));
     }
+
+    void Report(ProblemKind kind, std::string text = {}) { Add(Made(kind, std::move(text))); }
+
+    void ReportValue(ProblemKind kind, std::uint32_t value)
+    {
+        Problem p = Made(kind);
+        p.value = value;
+        Add(std::move(p));
+    }
+
+    std::optional<std::uint16_t> Known(Register reg) const { return known_[Index(reg)]; }
+    bool Assigned(Register reg) const { return count_[Index(reg)] > 0; }
 
     void Read(Assignment& a, std::uint16_t value)
     {
         switch (a.reg) {
         case Register::OscUnit:
             if (ReadFields(a, value, clock_, kClockFields))
-                CheckSleepOption(a);
+                CheckSleepOption();
             break;
         case Register::TimebaseCtrl:
             ReadFields(a, value, timebase_, kTimebaseFields);
@@ -492,14 +944,11 @@ private:
         }
         if (const std::uint16_t stray = static_cast<std::uint16_t>(value & ~meant); stray != 0) {
             ok = false;
-            Report(a.reg, a.line,
-                   Cat({"bits ", FormatRegisterValue(stray), " are set, which no setting of the page sets"}));
+            ReportValue(ProblemKind::StrayBits, stray);
         }
         if (const std::uint16_t missing = static_cast<std::uint16_t>(fixed & ~value); missing != 0) {
             ok = false;
-            Report(a.reg, a.line,
-                   Cat({"bits ", FormatRegisterValue(missing), " are clear, but the page always sets ",
-                        FormatRegisterValue(fixed)}));
+            ReportValue(ProblemKind::MissingFixedBits, missing);
         }
         for (const Field<Record>& field : fields) {
             const Setting& setting = *field.setting;
@@ -511,10 +960,10 @@ private:
                 field.Set(record, *choice);
             } else {
                 ok = false;
-                Report(a.reg, a.line,
-                       Cat({Quoted(setting.caption), " (bits ", FormatRegisterValue(setting.mask), ") holds ",
-                            std::to_string(bits >> setting.shift), ", which is none of its ",
-                            std::to_string(setting.ChoiceCount()), " choices"}));
+                Problem p = Made(ProblemKind::NoChoice);
+                p.setting = &setting;
+                p.value = static_cast<std::uint32_t>(bits >> setting.shift);
+                Add(std::move(p));
             }
         }
         return ok;
@@ -522,13 +971,11 @@ private:
 
     // The window checks "睡眠时时钟仍工作" on every change of the CPU clock
     // and lets the user clear it only for "停止（睡眠状态）".
-    void CheckSleepOption(const Assignment& a)
+    void CheckSleepOption()
     {
         if (clock_.SleepOptionOffered() || clock_.clockRunsInSleep)
             return;
-        Report(a.reg, a.line,
-               Cat({Quoted(clock::kSleepRuns.caption), " is clear, but the page offers that choice only with the CPU clock ",
-                    Quoted(clock::kCpuClockChoices[clock::kSleepCpuClock].caption), " and checks it for every other"}));
+        Report(ProblemKind::SleepOptionCleared);
     }
 
     void ReadTimerControl(Assignment& a, std::uint16_t value)
@@ -541,19 +988,16 @@ private:
         if (a.source)
             record.source = *a.source;
         else
-            Report(a.reg, a.line,
-                   Cat({FormatRegisterValue(value), " is the control value of no clock source of ", timer::TimerName(t)}));
+            ReportValue(ProblemKind::NoTimerSource, value);
     }
 
     // T0, T1 and PWM0, PWM1 mean something on the page only with the clock
     // source: the page is set from its control register.
     bool NeedsControl(const Assignment& a)
     {
-        const Register control = timer::ControlRegister(timer::TimerOfRegister(a.reg));
-        if (Assigned(control))
+        if (Assigned(timer::ControlRegister(timer::TimerOfRegister(a.reg))))
             return true;
-        Report(a.reg, a.line,
-               Cat({"needs ", Name(control), ": without the clock source the timer page cannot be set"}));
+        Report(ProblemKind::NeedsControl);
         return false;
     }
 
@@ -585,10 +1029,11 @@ private:
             meaning.clock = timer::SourceFrequency(source, pll, storedTimebase);
             if (meaning.clock)
                 meaning.frequency = *meaning.clock / (65536u - value);
-            else if (controlled)
-                Report(a.reg, a.line,
-                       Cat({"the clock source ", Quoted(source.caption),
-                            " has no known frequency, and the page offers no reload for it"}));
+            else if (controlled) {
+                Problem p = Made(ProblemKind::NoSourceFrequency);
+                p.source = *meaning.source;
+                Add(std::move(p));
+            }
         }
         if (a.comment)
             meaning.commentFrequency = FrequencyOfComment(t, *a.comment);
@@ -607,8 +1052,7 @@ private:
     {
         NeedsControl(a);
         if (value > timer::kPwmMax) {
-            Report(a.reg, a.line,
-                   Cat({"the PWM value ", std::to_string(value), " is above ", std::to_string(timer::kPwmMax)}));
+            ReportValue(ProblemKind::PwmAboveMax, value);
             return;
         }
         a.pwm = value;
@@ -632,17 +1076,16 @@ private:
         }
     }
 
-    // A page is set only when its registers appear and none has a problem.
+    // A page is set only when its registers appear and the last assignment
+    // to each reads without a problem.
     template <class Record>
     void Keep(std::optional<Record>& out, const Record& record, std::span<const Register> registers)
     {
         bool assigned = false;
         for (const Register reg : registers) {
             assigned = assigned || Assigned(reg);
-            for (const Problem& p : result_.problems) {
-                if (p.reg == reg)
-                    return;
-            }
+            if (blocked_[Index(reg)])
+                return;
         }
         if (assigned)
             out = record;
@@ -650,22 +1093,41 @@ private:
 
     void KeepPagesWithoutProblems()
     {
-        Keep(result_.clock, clock_, PageRegisters(PageId::Clock));
-        Keep(result_.timebase, timebase_, PageRegisters(PageId::Timebase));
+        DecodedPages& pages = summary_.pages;
+        Keep(pages.clock, clock_, PageRegisters(PageId::Clock));
+        Keep(pages.timebase, timebase_, PageRegisters(PageId::Timebase));
         for (const TimerId t : {TimerId::T0, TimerId::T1}) {
             // The timer page's registers of this timer only.
             const std::array<Register, 3> registers = {timer::ControlRegister(t), timer::ReloadRegister(t),
                                                        timer::PwmRegister(t)};
-            Keep(result_.timers[static_cast<std::size_t>(t)], timers_[static_cast<std::size_t>(t)], registers);
+            Keep(pages.timers[static_cast<std::size_t>(t)], timers_[static_cast<std::size_t>(t)], registers);
         }
-        Keep(result_.adc, adc_, PageRegisters(PageId::Adc));
-        Keep(result_.interrupt, interrupt_, PageRegisters(PageId::Interrupt));
+        Keep(pages.adc, adc_, PageRegisters(PageId::Adc));
+        Keep(pages.interrupt, interrupt_, PageRegisters(PageId::Interrupt));
     }
 
-    Scanned scanned_;
+    template <class T>
+    using PerRegister = std::array<T, kRegisters.size()>;
+
+    std::string_view text_;
     const DecodeContext& context_;
-    DecodeResult result_;
-    std::array<std::optional<std::uint16_t>, kRegisters.size()> known_{};
+    DecodeSink& sink_;
+    DecodeSummary summary_;
+    ProblemFilter problems_;
+
+    // From the first reading: how often each register is assigned, the line
+    // of its last assignment, and the value of that one when it has one.
+    PerRegister<std::uint64_t> count_{};
+    PerRegister<LineNumber> lastLine_{};
+    PerRegister<std::optional<std::uint16_t>> known_{};
+    // From the second: how many assignments of each were read so far, and
+    // whether its page cannot be set.
+    PerRegister<std::uint64_t> seen_{};
+    PerRegister<bool> blocked_{};
+
+    const Assignment* current_ = nullptr;  // the statement being read
+    bool statementProblem_ = false;        // it has a problem
+
     ClockSettings clock_;
     TimebaseSettings timebase_;
     std::array<TimerSettings, 2> timers_;
@@ -673,14 +1135,52 @@ private:
     InterruptSettings interrupt_;
 };
 
+// Keeps everything.
+class Collector final : public DecodeSink {
+public:
+    explicit Collector(DecodeResult& result) : result_(result) {}
+    void OnAssignment(const Assignment& assignment) override { result_.assignments.push_back(assignment); }
+    void OnProblem(const Problem& problem) override
+    {
+        // In the order of the lines: only an unterminated "#if 0" comes late.
+        const auto at = std::upper_bound(result_.problems.begin(), result_.problems.end(), problem.line,
+                                         [](LineNumber line, const Problem& p) { return line < p.line; });
+        result_.problems.insert(at, problem);
+    }
+
+private:
+    DecodeResult& result_;
+};
+
 }  // namespace
+
+// The window and quorvel-gen read GBK as UTF-8 first.
+std::string Excerpt(std::string_view text)
+{
+    if (text.size() <= kProblemTextBytes)
+        return std::string(text);
+    std::size_t cut = kProblemTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "…";
+}
+
+DecodeSummary DecodeRegisterCode(std::string_view text, const DecodeContext& context, DecodeSink& sink)
+{
+    return Reader(text, context, sink).Run();
+}
 
 DecodeResult DecodeRegisterCode(std::string_view text, const DecodeContext& context)
 {
-    return Reader(text, context).Run();
+    DecodeResult result;
+    Collector collector(result);
+    DecodeSummary summary = DecodeRegisterCode(text, context, collector);
+    static_cast<DecodedPages&>(result) = std::move(summary.pages);
+    result.counts = summary.counts;
+    return result;
 }
 
-std::vector<PageSettings> PagesFound(const DecodeResult& result)
+std::vector<PageSettings> PagesFound(const DecodedPages& result)
 {
     std::vector<PageSettings> pages;
     if (result.clock)

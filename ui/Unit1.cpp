@@ -20,13 +20,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "generator/decode.h"
 #include "generator/generators.h"
 #include "generator/version.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit5.h"
 #include "ui/application.h"
+#include "ui/code_reading.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/links.h"
@@ -454,77 +454,27 @@ void TForm1::FormClose()
 
 // ---- reading code back into the pages ------------------------------------------
 
-namespace {
-
-// "系统时钟（OSC_Unit）": a page and the registers of it that the code assigns.
-QString PageLine(quorvel::PageId page, const quorvel::DecodeResult& result)
-{
-    QStringList registers;
-    for (const quorvel::Assignment& a : result.assignments) {
-        const QString name = ToQString(quorvel::Info(a.reg).name);
-        if (quorvel::PageOfRegister(a.reg) == page && !registers.contains(name))
-            registers << name;
-    }
-    return QStringLiteral("  %1（%2）")
-        .arg(ToQString(quorvel::kPages[static_cast<std::size_t>(page)].caption), registers.join(QStringLiteral("、")));
-}
-
-}  // namespace
-
 QString TForm1::setPagesFromCode(const QString& code)
 {
     quorvel::DecodeContext context;
     context.pll = m_clockPage->settings().pll;
     context.storedTimebaseCtrl = m_storedTimebaseCtrl;
     context.adc = m_adcPage->settings();
-    const quorvel::DecodeResult result = quorvel::DecodeRegisterCode(code.toStdString(), context);
-
-    QStringList set;
-    QStringList notSet;
-    if (result.clock) {
-        m_clockPage->setSettings(*result.clock);
-        m_timerPage->setPll(result.clock->pll);  // the two PLL lists agree
-        set << PageLine(quorvel::PageId::Clock, result);
+    const quorvel::ui::CodeReading reading = quorvel::ui::readCode(code, context);
+    const quorvel::DecodedPages& pages = reading.pages;
+    if (pages.clock) {
+        m_clockPage->setSettings(*pages.clock);
+        m_timerPage->setPll(pages.clock->pll);  // the two PLL lists agree
     }
-    if (result.timebase) {
-        m_timebasePage->setSettings(*result.timebase);
-        set << PageLine(quorvel::PageId::Timebase, result);
-    }
-    // The page shows one timer; with both in the code, T0's settings win.
-    const auto& t0 = result.Timer(quorvel::TimerId::T0);
-    const auto& t1 = result.Timer(quorvel::TimerId::T1);
-    if (t0 || t1) {
-        m_timerPage->setSettings(t0 ? *t0 : *t1);
-        set << PageLine(quorvel::PageId::Timer, result);
-        if (t0 && t1)
-            notSet << QStringLiteral("  T1：定时器页一次只显示一个定时器，显示的是 T0");
-    }
-    if (result.adc) {
-        m_adcPage->setSettings(*result.adc);
-        set << PageLine(quorvel::PageId::Adc, result);
-    }
-    if (result.interrupt) {
-        m_interruptPage->setSettings(*result.interrupt);
-        set << PageLine(quorvel::PageId::Interrupt, result);
-    }
-    for (const quorvel::Problem& problem : result.problems) {
-        QString where;
-        if (problem.line > 0)
-            where = QStringLiteral("第%1行 ").arg(problem.line);
-        if (!problem.name.empty())
-            where += ToQString(problem.name) + QStringLiteral("：");
-        notSet << QStringLiteral("  ") + where + ToQString(problem.message);
-    }
-
-    QString text;
-    if (!set.isEmpty())
-        text += QStringLiteral("已按代码设置：\n") + set.join(u'\n');
-    if (!notSet.isEmpty()) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\n\n");
-        text += QStringLiteral("未设置：\n") + notSet.join(u'\n');
-    }
-    return text;
+    if (pages.timebase)
+        m_timebasePage->setSettings(*pages.timebase);
+    if (reading.timer)
+        m_timerPage->setSettings(*pages.Timer(*reading.timer));
+    if (pages.adc)
+        m_adcPage->setSettings(*pages.adc);
+    if (pages.interrupt)
+        m_interruptPage->setSettings(*pages.interrupt);
+    return reading.report;
 }
 
 void TForm1::SetPagesFromCodeClick()

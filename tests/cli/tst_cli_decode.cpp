@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/decode_output.h"
 #include "cli/driver.h"
 #include "cli/options.h"
 #include "generator/code_area.h"
@@ -382,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"decode", "--json"},
                 "ADMUX_Ctrl = 3; // \"quoted\" \\ \t\x01",
                 "{\n"
-                "  \"schema\": 1,\n"
+                "  \"schema\": 2,\n"
                 "  \"encoding\": \"UTF-8\",\n"
                 "  \"assignments\": [\n"
                 "    {\n"
@@ -390,6 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "      \"line\": 1,\n"
                 "      \"written\": \"3\",\n"
                 "      \"value\": 3,\n"
+                "      \"form\": \"plain\",\n"
+                "      \"read\": true,\n"
+                "      \"taken\": true,\n"
                 "      \"page\": \"adc\",\n"
                 "      \"tab\": \"ADC\",\n"
                 "      \"comment\": \" \\\"quoted\\\" \\\\ \\u0009\\u0001\",\n"
@@ -402,14 +406,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "      \"interrupts\": null,\n"
                 "      \"handlers\": null\n"
                 "    }\n"
-                "  ]\n"
+                "  ],\n"
+                "  \"problems\": []\n"
                 "}\n"},
         ReadRow{"JSON: a reload from the PLL, GBK input",
                 {"decode", "--json"},
                 "T1_Ctrl = 0x0;\t//\xB6\xA8\xCA\xB1\xC6\xF7\r\nT1 = 0xD000;\t//T1\xC6\xB5\xC2\xCA\xC9\xE8\xD6\xC3\xCE\xAA"
                 "\xA3\xBA" "1000Hz",
                 "{\n"
-                "  \"schema\": 1,\n"
+                "  \"schema\": 2,\n"
                 "  \"encoding\": \"GBK\",\n"
                 "  \"assignments\": [\n"
                 "    {\n"
@@ -417,6 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "      \"line\": 1,\n"
                 "      \"written\": \"0x0\",\n"
                 "      \"value\": 0,\n"
+                "      \"form\": \"plain\",\n"
+                "      \"read\": true,\n"
+                "      \"taken\": true,\n"
                 "      \"page\": \"timer\",\n"
                 "      \"tab\": \"定时器\",\n"
                 "      \"comment\": \"定时器\",\n"
@@ -436,6 +444,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "      \"line\": 2,\n"
                 "      \"written\": \"0xD000\",\n"
                 "      \"value\": 53248,\n"
+                "      \"form\": \"plain\",\n"
+                "      \"read\": true,\n"
+                "      \"taken\": true,\n"
                 "      \"page\": \"timer\",\n"
                 "      \"tab\": \"定时器\",\n"
                 "      \"comment\": \"T1频率设置为：1000Hz\",\n"
@@ -455,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "      \"interrupts\": null,\n"
                 "      \"handlers\": null\n"
                 "    }\n"
-                "  ]\n"
+                "  ],\n"
+                "  \"problems\": []\n"
                 "}\n"},
         ReadRow{"commands: the PLL a reload was computed with",
                 {"decode", "--commands"},
@@ -499,18 +511,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"no register at all", {"decode"}, "int main(void) { return 0; }", 1,
                    "quorvel-gen: no register assignment found\n"},
         RefusalRow{"empty input", {"decode", "--json"}, "", 1, "quorvel-gen: no register assignment found\n"},
-        RefusalRow{"every reason, in the order of the lines, the good lines not shown",
+        RefusalRow{"nothing read: every reason, in the order of the lines",
                    {"decode", "--commands"},
-                   "INT_Ctrl = 0x80;\nPWM1 = 3;\nOSC_Unit = 0x113;\nINT_Ctrl = 0x40;\n",
+                   "PWM1 = 3;\nOSC_Unit = 0x113;\nINT_Ctrl |= 0x40;\n",
                    1,
-                   "quorvel-gen: line 2: PWM1: needs T1_Ctrl: without the clock source the timer page cannot be set\n"
-                   "quorvel-gen: line 3: OSC_Unit: bits 0x100 are set, which no setting of the page sets\n"
-                   "quorvel-gen: line 4: INT_Ctrl: is set to 0x40 here and to 0x80 at line 1: which one the page "
-                   "should show is not known\n"},
+                   "quorvel-gen: line 1: PWM1: needs T1_Ctrl: without the clock source the timer page cannot be set\n"
+                   "quorvel-gen: line 2: OSC_Unit: bits 0x100 are set, which no setting of the page sets\n"
+                   "quorvel-gen: line 3: INT_Ctrl: is changed with |=, not set: the value it ends with is not known\n"},
+        RefusalRow{"only code the preprocessor drops", {"decode"}, "#if 0\nINT_Ctrl = 0x80;\n#endif\n", 1,
+                   "quorvel-gen: no register assignment found\n"},
         RefusalRow{"GBK text in a reason comes out in UTF-8", {"decode"}, "OSC_Unit = \xCA\xB1\xD6\xD3;", 1,
-                   "quorvel-gen: line 1: OSC_Unit: is set to 时钟, which is not an integer literal\n"},
+                   "quorvel-gen: line 1: OSC_Unit: is set to 时钟, which is neither an integer literal nor a constant "
+                   "expression of literals\n"},
         RefusalRow{"control characters in a reason escaped", {"decode"}, "T0_Ctrl = 0x34 \x1B[2J;", 1,
-                   "quorvel-gen: line 1: T0_Ctrl: is set to 0x34 \\x1B[2J, which is not an integer literal\n"},
+                   "quorvel-gen: line 1: T0_Ctrl: is set to 0x34 \\x1B[2J, which is neither an integer literal nor "
+                   "a constant expression of literals\n"},
         RefusalRow{"a file that does not exist", {"decode", "/nonexistent/firmware.c"}, std::nullopt, 1,
                    "quorvel-gen: cannot read \"/nonexistent/firmware.c\": No such file or directory\n"},
         RefusalRow{"a directory", {"decode", "--", "/"}, std::nullopt, 1, "quorvel-gen: cannot read \"/\": Is a directory\n"},
@@ -525,6 +540,184 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"an option of a page", {"decode", "--pll", "1"}, "INT_Ctrl = 0;", 2,
                    "quorvel-gen decode: Unknown option 'pll'.\n" + kTryDecode}),
     RowName{});
+
+// ---- what is read in part ------------------------------------------------------------
+
+struct PartRow {
+    const char* name;
+    Args args;
+    std::string input;
+    std::string out;  // the whole of standard output
+    std::string err;  // the whole of standard error
+    friend void PrintTo(const PartRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class DecodeInPart : public testing::TestWithParam<PartRow> {};
+
+// What was read on stdout, why the rest was not on stderr, and exit status 3.
+TEST_P(DecodeInPart, ReadsWhatItCanAndNamesTheRest)
+{
+    const test::ProgramResult result = RunGen(GetParam().args, GetParam().input);
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_EQ(result.err, GetParam().err);
+}
+
+// Firmware as it is written by hand: a macro, an expression, a compound
+// assignment, a register set in two functions, an old value under #if 0.
+const std::string kHandWritten =
+    "#define TIMER_RELOAD 0xFFD7\n"
+    "void InitClock(void) { OSC_Unit = 0x13; }\n"
+    "void InitTimer(void)\n"
+    "{\n"
+    "    T0_Ctrl = 0x34;\n"
+    "    T0 = TIMER_RELOAD;\n"
+    "#if 0\n"
+    "    INT_Ctrl = 0x0004;\n"
+    "#endif\n"
+    "    INT_Ctrl = 0x2000 | 0x80;\n"
+    "    INT_Ctrl |= 0x0004;\n"
+    "}\n"
+    "void Sleep(void) { OSC_Unit = 0x8F; }\n";
+
+const std::string kHandWrittenReasons =
+    "quorvel-gen: line 6: T0: is set to TIMER_RELOAD: a macro or a variable, whose value is not known here\n"
+    "quorvel-gen: line 11: INT_Ctrl: is changed with |=, not set: the value it ends with is not known\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Decode, DecodeInPart,
+    testing::Values(
+        PartRow{"report of hand-written firmware",
+                {"decode"},
+                kHandWritten,
+                "line 2: OSC_Unit = 0x13 (系统时钟)\n"
+                "  PLL Timer (Fosc): 24.576MHz\n"
+                "  CPU Clock: Fosc/8\n"
+                "  自动弱振模式: checked\n"
+                "  睡眠时时钟仍工作: checked\n"
+                "  not taken: the page takes line 13\n"
+                "\n"
+                "line 5: T0_Ctrl = 0x34 (定时器)\n"
+                "  选择定时器: T0\n"
+                "  选择时钟源: 4096Hz\n"
+                "\n"
+                "line 6: T0 = TIMER_RELOAD (定时器): not read\n"
+                "\n"
+                "line 8: INT_Ctrl = 0x0004 (中断系统): not read, the preprocessor drops it\n"
+                "\n"
+                "line 10: INT_Ctrl = 0x2000 | 0x80 (0x2080, 中断系统)\n"
+                "  checked: FIQ_T0, IRQ3_KEY\n"
+                "  handlers: FIQ, IRQ3\n"
+                "  not taken: the page takes line 11\n"
+                "\n"
+                "line 11: INT_Ctrl |= 0x0004 (中断系统): not read\n"
+                "\n"
+                "line 13: OSC_Unit = 0x8F (系统时钟)\n"
+                "  PLL Timer (Fosc): 49.152MHz\n"
+                "  CPU Clock: 停止（睡眠状态）\n"
+                "  自动弱振模式: cleared\n"
+                "  睡眠时时钟仍工作: cleared\n"
+                "  taken: the last of 2 assignments\n",
+                kHandWrittenReasons},
+        PartRow{"commands of the pages read",
+                {"decode", "--commands"},
+                kHandWritten,
+                "quorvel-gen clock --pll 49.152MHz --cpu '停止（睡眠状态）' --strong --sleep-stops --no-comments\n",
+                kHandWrittenReasons},
+        PartRow{"an unterminated comment",
+                {"decode"},
+                "Timebase_Ctrl = 3;\n/* INT_Ctrl = 0x80;\n",
+                "line 1: Timebase_Ctrl = 3 (0x3, 时基)\n"
+                "  TMB2: 128Hz\n"
+                "  TMB1: 64Hz\n",
+                "quorvel-gen: line 2: a comment opened with /* is never closed: the rest of the text is read as a "
+                "comment\n"},
+        PartRow{"one message a line and kind",
+                {"decode", "--commands"},
+                "Timebase_Ctrl = 3;\nT0 = 1; T0 = 2; T0 = 3;\n",
+                "quorvel-gen timebase --tmb1 64Hz\n",
+                "quorvel-gen: line 2: T0: needs T0_Ctrl: without the clock source the timer page cannot be set (and 2 "
+                "more like it on this line)\n"}),
+    RowName{});
+
+// The JSON of code read in part lists the problems too.
+TEST(DecodeInPartJson, ListsTheProblems)
+{
+    const test::ProgramResult result = RunGen({"decode", "--json"}, "INT_Ctrl = 0x80;\nT0 = X;\n");
+    EXPECT_EQ(result.code, 3);
+    const std::string problems = result.out.substr(result.out.find("\"problems\""));
+    EXPECT_EQ(problems,
+              "\"problems\": [\n"
+              "    {\"kind\": \"name_in_value\", \"line\": 2, \"register\": \"T0\", \"message\": \"is set to X: a macro or "
+              "a variable, whose value is not known here\", \"more\": 0}\n"
+              "  ]\n"
+              "}\n");
+    EXPECT_NE(result.out.find("\"read\": false"), std::string::npos) << result.out;
+}
+
+// Hostile inputs, scaled down: the messages stay one a line and kind, and
+// the output grows with the input alone.
+TEST(DecodeHostileInput, MessagesAndOutputStayBounded)
+{
+    std::string oneLine;
+    for (int i = 0; i < 16000; ++i)
+        oneLine += "T0=" + std::to_string(i) + ";";
+    const test::ProgramResult statements = RunGen({"decode"}, oneLine);
+    EXPECT_EQ(statements.code, 1);
+    EXPECT_EQ(Lines(statements.err).size(), 1u) << statements.err.substr(0, 400);
+
+    std::string chain;
+    for (int i = 0; i < 32000; ++i)
+        chain += "T0=";
+    const test::ProgramResult chained = RunGen({"decode"}, chain + "5;");
+    EXPECT_EQ(chained.code, 1);
+    EXPECT_LT(chained.err.size(), 400u) << chained.err.substr(0, 400);
+}
+
+// ---- quoting for the shell ------------------------------------------------------------
+
+struct QuoteRow {
+    const char* name;
+    std::string word;
+    std::string quoted;
+    friend void PrintTo(const QuoteRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class ShellQuoting : public testing::TestWithParam<QuoteRow> {};
+
+// No raw control byte reaches the terminal, and bash reads the word back as it was.
+TEST_P(ShellQuoting, KeepsControlBytesOffTheTerminal)
+{
+    const std::string quoted = cli::ShellWord(GetParam().word);
+    EXPECT_EQ(quoted, GetParam().quoted);
+    EXPECT_TRUE(std::none_of(quoted.begin(), quoted.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    })) << quoted;
+    if (GetParam().word.find('\0') == std::string::npos) {  // no shell passes a NUL in an argument
+        const test::ProgramResult shell = test::RunProgram("/bin/bash", {"-c", "printf %s " + quoted});
+        EXPECT_EQ(shell.out, GetParam().word);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decode, ShellQuoting,
+    testing::Values(QuoteRow{"plain", "4096Hz", "4096Hz"},
+                    QuoteRow{"blank and quote", "it's 1", "'it'\\''s 1'"},
+                    QuoteRow{"escape", "1\x1B[2J00", "$'1\\033[2J00'"},
+                    QuoteRow{"bell, tab and delete", "\a\t\x7F", "$'\\007\\011\\177'"},
+                    QuoteRow{"quote and backslash beside a control byte", "'\\\x01", "$'\\'\\\\\\001'"},
+                    QuoteRow{"NUL", std::string("a\0b", 3), "$'a\\000b'"},
+                    QuoteRow{"UTF-8 beside a control byte", "频率\x1B", "$'频率\\033'"}),
+    RowName{});
+
+// A comment's control bytes reach the printed command only quoted.
+TEST(DecodeCommands, QuoteControlBytes)
+{
+    const test::ProgramResult decoded =
+        RunGen({"decode", "--commands"}, "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：\x1B]0;x\x07 100Hz");
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq $'\\033]0;x\\007 100'\n");
+}
 
 // FILE names the file to read; "-" and no FILE name standard input.
 TEST(DecodeInput, FileOrStandardInput)

@@ -3,6 +3,9 @@
 // named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "generator/generators.h"
 #include "generator/reload.h"
 #include "generator/utf8.h"
+#include "tests/decode/allocation_count.h"
 #include "tests/support/seeded_random.h"
 
 using namespace quorvel;
@@ -107,7 +111,8 @@ std::string ProblemsText(const DecodeResult& result)
 {
     std::string text;
     for (const Problem& p : result.problems)
-        text += p.name + " line " + std::to_string(p.line) + ": " + p.message + "\n";
+        text += p.name + " line " + std::to_string(p.line) + ": kind " + std::to_string(static_cast<int>(p.kind)) +
+                " " + p.text + "\n";
     return text;
 }
 
@@ -128,8 +133,12 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 std::string Describe(const Assignment& a)
 {
-    std::string text = std::string(Info(a.reg).name) + "@" + std::to_string(a.line) + "=" +
+    std::string text = std::string(Info(a.reg).name) + "@" + std::to_string(a.line) + a.op +
                        (a.value ? FormatRegisterValue(*a.value) : "?");
+    if (a.form == AssignmentForm::Disabled)
+        return text + " disabled";
+    if (a.assignmentsOfRegister > 1)
+        text += a.Taken() ? " taken" : " superseded";
     for (const SettingChoice& s : a.settings) {
         text += " " + std::string(s.setting->caption) + "=";
         text += s.setting->kind == ControlKind::CheckBox ? (s.Checked() ? "on" : "off") : std::string(s.ChoiceCaption());
@@ -366,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "T0_Ctrl@1=0x1D 选择定时器=T0 source=Timebase; "
                 "T0@1=0xFFF8 source=Timebase freq=1 timebase=0x0 assumed | pages: T0"},
         Snippet{"same_value_twice", "INT_Ctrl = 0x80;\nINT_Ctrl = 128;",
-                "INT_Ctrl@1=0x80 boxes=IRQ3_KEY handlers=IRQ3; INT_Ctrl@2=0x80 boxes=IRQ3_KEY handlers=IRQ3 | "
+                "INT_Ctrl@1=0x80 superseded boxes=IRQ3_KEY handlers=IRQ3; INT_Ctrl@2=0x80 taken boxes=IRQ3_KEY handlers=IRQ3 | "
                 "pages: interrupt"},
         Snippet{"wanted_frequency_in_the_comment", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz",
                 "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 wanted=100 | pages: T0"},
@@ -374,7 +383,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "T1_Ctrl@1=0x4 选择定时器=T1 source=4096Hz; T1@2=0xFFD7 source=4096Hz freq=99 wanted=200 (disagrees) "
                 "| pages: T1"},
         Snippet{"the_other_timers_comment", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T1频率设置为：100Hz",
-                "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 | pages: T0"}),
+                "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 | pages: T0"},
+        Snippet{"or_of_literals", "INT_Ctrl = 0x2000 | 0x80;",
+                "INT_Ctrl@1=0x2080 boxes=FIQ_T0,IRQ3_KEY handlers=FIQ,IRQ3 | pages: interrupt"},
+        Snippet{"shifts_sums_and_parentheses", "DA_Ctrl = (1 << 3) + (2 << 6);",
+                "DA_Ctrl@1=0x88 ADC触发方式=通过T0锁存 DA0锁存方式=通过T0锁存 DA1锁存方式=直接锁存 | pages: adc"},
+        Snippet{"complement_in_16_bits_and_mask", "INT_Ctrl = ~0xFFFB & 0xFFFF;",
+                "INT_Ctrl@1=0x4 boxes=IRQ5_2Hz handlers=IRQ5 | pages: interrupt"},
+        Snippet{"xor_and_right_shift", "Timebase_Ctrl = (0xF0 >> 4) ^ 0x5;",
+                "Timebase_Ctrl@1=0xA TMB2=512Hz TMB1=32Hz | pages: timebase"},
+        Snippet{"if_0_is_dropped", "#if 0\nTimebase_Ctrl = 0x99;\n#endif\nTimebase_Ctrl = 3;",
+                "Timebase_Ctrl@2=0x99 disabled; Timebase_Ctrl@4=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
+        Snippet{"else_of_if_0_is_read", "#if 0 /* old */\nTimebase_Ctrl = 1;\n#else\nTimebase_Ctrl = 3;\n#endif",
+                "Timebase_Ctrl@2=0x1 disabled; Timebase_Ctrl@4=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
+        Snippet{"else_of_if_1_is_dropped", "#if 1\nTimebase_Ctrl = 3;\n#else\nTimebase_Ctrl = 1;\n#endif",
+                "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz; Timebase_Ctrl@4=0x1 disabled | pages: timebase"},
+        Snippet{"nested_groups_inside_if_0",
+                "#if 0\n#ifdef X\nTimebase_Ctrl = 1;\n#else\nTimebase_Ctrl = 2;\n#endif\n#endif\nTimebase_Ctrl = 3;",
+                "Timebase_Ctrl@3=0x1 disabled; Timebase_Ctrl@5=0x2 disabled; Timebase_Ctrl@8=0x3 TMB2=128Hz TMB1=64Hz "
+                "| pages: timebase"},
+        Snippet{"unknown_condition_is_read", "#ifdef BOARD_B\nTimebase_Ctrl = 3;\n#endif",
+                "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
+        Snippet{"the_last_assignment_is_taken", "Timebase_Ctrl = 1;\nvoid f(void) { Timebase_Ctrl = 2; }",
+                "Timebase_Ctrl@1=0x1 superseded TMB2=128Hz TMB1=16Hz; Timebase_Ctrl@2=0x2 taken TMB2=128Hz TMB1=32Hz "
+                "| pages: timebase"}),
     CaseName<Snippet>);
 
 // The wanted frequency goes into the record only when the comment agrees.
@@ -421,8 +453,8 @@ struct Impossible {
     const char* name;
     std::string text;
     std::string problemName;  // Problem::name: the register, or the name as written
-    int line;
-    std::string keyword;      // a word of the message
+    LineNumber line;
+    ProblemKind kind;
 };
 
 void PrintTo(const Impossible& c, std::ostream* out) { *out << c.name; }
@@ -435,7 +467,7 @@ TEST_P(DecodeImpossible, IsNamedAndItsPageNotSet)
     const DecodeResult result = DecodeRegisterCode(c.text);
     bool named = false;
     for (const Problem& p : result.problems)
-        named = named || (p.name == c.problemName && p.line == c.line && p.message.find(c.keyword) != std::string::npos);
+        named = named || (p.name == c.problemName && p.line == c.line && p.kind == c.kind);
     EXPECT_TRUE(named) << ProblemsText(result);
     EXPECT_EQ(PagesSet(result), "") << "a page with a problem must not be set";
 }
@@ -443,35 +475,47 @@ TEST_P(DecodeImpossible, IsNamedAndItsPageNotSet)
 INSTANTIATE_TEST_SUITE_P(
     Firmware, DecodeImpossible,
     testing::Values(
-        Impossible{"ad_ctrl_without_its_fixed_bits", "AD_Ctrl = 0x1C0;", "AD_Ctrl", 1, "always sets 0x39"},
-        Impossible{"osc_unit_bits_above_7", "OSC_Unit = 0x113;", "OSC_Unit", 1, "bits 0x100"},
-        Impossible{"da_ctrl_bits_outside_its_fields", "DA_Ctrl = 0x7;", "DA_Ctrl", 1, "bits 0x7"},
-        Impossible{"admux_ctrl_above_its_field", "ADMUX_Ctrl = 0x8;", "ADMUX_Ctrl", 1, "no setting"},
-        Impossible{"timebase_bits_above_its_fields", "Timebase_Ctrl = 0x10;", "Timebase_Ctrl", 1, "no setting"},
-        Impossible{"pll_field_without_an_item", "OSC_Unit = 0xB3;", "OSC_Unit", 1, "PLL Timer (Fosc)"},
+        Impossible{"ad_ctrl_without_its_fixed_bits", "AD_Ctrl = 0x1C0;", "AD_Ctrl", 1, ProblemKind::MissingFixedBits},
+        Impossible{"osc_unit_bits_above_7", "OSC_Unit = 0x113;", "OSC_Unit", 1, ProblemKind::StrayBits},
+        Impossible{"da_ctrl_bits_outside_its_fields", "DA_Ctrl = 0x7;", "DA_Ctrl", 1, ProblemKind::StrayBits},
+        Impossible{"admux_ctrl_above_its_field", "ADMUX_Ctrl = 0x8;", "ADMUX_Ctrl", 1, ProblemKind::StrayBits},
+        Impossible{"timebase_bits_above_its_fields", "Timebase_Ctrl = 0x10;", "Timebase_Ctrl", 1,
+                   ProblemKind::StrayBits},
+        Impossible{"pll_field_without_an_item", "OSC_Unit = 0xB3;", "OSC_Unit", 1, ProblemKind::NoChoice},
         Impossible{"sleep_option_cleared_for_another_cpu_clock", "OSC_Unit = 0x3;", "OSC_Unit", 1,
-                   "睡眠时时钟仍工作"},
-        Impossible{"value_outside_16_bits", "INT_Ctrl = 0x10000;", "INT_Ctrl", 1, "16 bits"},
-        Impossible{"literal_beyond_64_bits", "INT_Ctrl = 99999999999999999999999;", "INT_Ctrl", 1, "16 bits"},
-        Impossible{"t1_ctrl_value_of_no_t1_item", "T1_Ctrl = 0x5;", "T1_Ctrl", 1, "no clock source of T1"},
-        Impossible{"t0_ctrl_value_of_no_t0_item", "T0_Ctrl = 0x38;", "T0_Ctrl", 1, "no clock source of T0"},
-        Impossible{"assigned_twice_with_different_values", "Timebase_Ctrl = 1;\r\n\r\nTimebase_Ctrl = 2;",
-                   "Timebase_Ctrl", 3, "line 1"},
-        Impossible{"reload_without_its_control", "T1 = 0xFFD7;", "T1", 1, "needs T1_Ctrl"},
-        Impossible{"pwm_without_its_control", "PWM0 = 3;", "PWM0", 1, "needs T0_Ctrl"},
-        Impossible{"pwm_above_15", "T0_Ctrl = 0x36;\nPWM0 = 16;", "PWM0", 2, "above 15"},
+                   ProblemKind::SleepOptionCleared},
+        Impossible{"value_outside_16_bits", "INT_Ctrl = 0x10000;", "INT_Ctrl", 1, ProblemKind::TooLarge},
+        Impossible{"literal_beyond_64_bits", "INT_Ctrl = 99999999999999999999999;", "INT_Ctrl", 1,
+                   ProblemKind::TooLarge},
+        Impossible{"expression_beyond_16_bits", "INT_Ctrl = 0x8000 << 1;", "INT_Ctrl", 1, ProblemKind::TooLarge},
+        Impossible{"expression_below_zero", "INT_Ctrl = 0x10 - 0x20;", "INT_Ctrl", 1, ProblemKind::TooLarge},
+        Impossible{"t1_ctrl_value_of_no_t1_item", "T1_Ctrl = 0x5;", "T1_Ctrl", 1, ProblemKind::NoTimerSource},
+        Impossible{"t0_ctrl_value_of_no_t0_item", "T0_Ctrl = 0x38;", "T0_Ctrl", 1, ProblemKind::NoTimerSource},
+        Impossible{"last_of_two_assignments_unreadable", "Timebase_Ctrl = 1;\r\n\r\nTimebase_Ctrl = 0x10;",
+                   "Timebase_Ctrl", 3, ProblemKind::StrayBits},
+        Impossible{"reload_without_its_control", "T1 = 0xFFD7;", "T1", 1, ProblemKind::NeedsControl},
+        Impossible{"pwm_without_its_control", "PWM0 = 3;", "PWM0", 1, ProblemKind::NeedsControl},
+        Impossible{"pwm_above_15", "T0_Ctrl = 0x36;\nPWM0 = 16;", "PWM0", 2, ProblemKind::PwmAboveMax},
         Impossible{"reload_for_a_source_without_frequency", "T0_Ctrl = 0x3D;\nT0 = 0xFF00;", "T0", 2,
-                   "no known frequency"},
-        Impossible{"reload_that_was_never_computed", "T0_Ctrl = 0x34;\r\nT0 = ;", "T0", 2, "no value"},
-        Impossible{"right_side_not_a_literal", "OSC_Unit = OSC_Unit | 0x10;", "OSC_Unit", 1, "OSC_Unit | 0x10"},
-        Impossible{"negative_value", "T1_Ctrl = 0x6; PWM1 = -1;", "PWM1", 1, "not an integer literal"},
-        Impossible{"bad_octal_digit", "ADMUX_Ctrl = 08;", "ADMUX_Ctrl", 1, "not a valid integer literal"},
-        Impossible{"fraction", "INT_Ctrl = 1.5;", "INT_Ctrl", 1, "not a valid integer literal"},
-        Impossible{"compound_assignment", "INT_Ctrl = 0x80;\nINT_Ctrl |= 0x10;", "INT_Ctrl", 2, "|="},
-        Impossible{"no_semicolon", "Timebase_Ctrl = 3", "Timebase_Ctrl", 1, "';'"},
-        Impossible{"whole_timer_control_register", "T0_Ctrl = 0x34;\nTA_Ctrl = 3;", "TA_Ctrl", 2, "whole register"},
+                   ProblemKind::NoSourceFrequency},
+        Impossible{"reload_that_was_never_computed", "T0_Ctrl = 0x34;\r\nT0 = ;", "T0", 2, ProblemKind::NoValue},
+        Impossible{"right_side_names_its_register", "OSC_Unit = OSC_Unit | 0x10;", "OSC_Unit", 1,
+                   ProblemKind::NameInValue},
+        Impossible{"macro", "T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;", "T0", 2, ProblemKind::NameInValue},
+        Impossible{"chained_assignment", "T0_Ctrl = 0x34;\nT0 = T0 = 0xFFD7;", "T0", 2,
+                   ProblemKind::ChainedAssignment},
+        Impossible{"negative_value", "T1_Ctrl = 0x6; PWM1 = -1;", "PWM1", 1, ProblemKind::NotConstant},
+        Impossible{"unclosed_parenthesis", "INT_Ctrl = (0x80 | 0x10;", "INT_Ctrl", 1, ProblemKind::NotConstant},
+        Impossible{"bad_octal_digit", "ADMUX_Ctrl = 08;", "ADMUX_Ctrl", 1, ProblemKind::InvalidLiteral},
+        Impossible{"fraction", "INT_Ctrl = 1.5;", "INT_Ctrl", 1, ProblemKind::InvalidLiteral},
+        Impossible{"compound_assignment", "INT_Ctrl = 0x80;\nINT_Ctrl |= 0x10;", "INT_Ctrl", 2,
+                   ProblemKind::CompoundAssignment},
+        Impossible{"no_semicolon", "Timebase_Ctrl = 3", "Timebase_Ctrl", 1, ProblemKind::NotTerminated},
+        Impossible{"whole_timer_control_register", "T0_Ctrl = 0x34;\nTA_Ctrl = 3;", "TA_Ctrl", 2,
+                   ProblemKind::WholeTimerRegister},
         Impossible{"no_register_at_all", "int main(void) { int T0_Ctrl2 = 1; return T0_Ctrl2 == 1; }", "", 0,
-                   "no register assignment found"}),
+                   ProblemKind::NoAssignment},
+        Impossible{"only_in_disabled_code", "#if 0\nOSC_Unit = 0x13;\n#endif\n", "", 0, ProblemKind::NoAssignment}),
     CaseName<Impossible>);
 
 // A problem keeps only its own page from being set.
@@ -480,8 +524,6 @@ TEST(DecodeProblems, OnlyThePageOfTheProblemIsLeftAlone)
     const DecodeResult result = DecodeRegisterCode("OSC_Unit = 0x13;\r\nDA_Ctrl = 0x7;\r\nT1 = 0xFFD7;\r\nT0_Ctrl = 0x34;");
     EXPECT_EQ(PagesSet(result), "clock,T0");
     EXPECT_EQ(result.problems.size(), 2u) << ProblemsText(result);
-    for (const Problem& p : result.problems)
-        EXPECT_FALSE(p.message.empty());
 }
 
 // An ADC register alone sets its own fields; the others keep the page's.
@@ -506,3 +548,233 @@ TEST(DecodeUtf8, TellsWellFormedUtf8FromGbkAndBrokenBytes)
     EXPECT_FALSE(IsValidUtf8("\xE9\xA2"));                    // cut short
     EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));            // beyond U+10FFFF
 }
+
+// ---- firmware read in part ------------------------------------------------------------
+
+namespace {
+
+struct PartCase {
+    const char* name;
+    std::string text;
+    std::string pages;     // PagesSet()
+    std::string problems;  // "line:kind" of each problem, in order
+};
+
+void PrintTo(const PartCase& c, std::ostream* out) { *out << c.name; }
+
+std::string ProblemList(const DecodeResult& r)
+{
+    std::vector<std::string> parts;
+    for (const Problem& p : r.problems)
+        parts.push_back(std::to_string(p.line) + ":" + std::to_string(static_cast<int>(p.kind)) +
+                        (p.more ? "+" + std::to_string(p.more) : ""));
+    return Join(parts, " ");
+}
+
+std::string K(LineNumber line, ProblemKind kind) { return std::to_string(line) + ":" + std::to_string(static_cast<int>(kind)); }
+
+class DecodeInPart : public testing::TestWithParam<PartCase> {};
+
+}  // namespace
+
+// One line that cannot be read leaves every other page to be set, and is named.
+TEST_P(DecodeInPart, SetsWhatCanBeReadAndNamesTheRest)
+{
+    const DecodeResult result = DecodeRegisterCode(GetParam().text);
+    EXPECT_EQ(PagesSet(result), GetParam().pages) << Describe(result);
+    EXPECT_EQ(ProblemList(result), GetParam().problems) << ProblemsText(result);
+}
+
+namespace {
+const std::string kGoodLines = "OSC_Unit = 0x13;\nTimebase_Ctrl = 3;\n";
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, DecodeInPart,
+    testing::Values(
+        PartCase{"macro", kGoodLines + "T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;\n", "clock,timebase",
+                 K(4, ProblemKind::NameInValue)},
+        PartCase{"expression", kGoodLines + "INT_Ctrl = 0x2000 | 0x80;\nDA_Ctrl = 0x7;\n", "clock,timebase,interrupt",
+                 K(4, ProblemKind::StrayBits)},
+        PartCase{"compound", kGoodLines + "INT_Ctrl = 0x80;\nINT_Ctrl |= 0x0004;\n", "clock,timebase",
+                 K(4, ProblemKind::CompoundAssignment)},
+        PartCase{"two_functions", "void A(void) { OSC_Unit = 0x13; }\nvoid B(void) { OSC_Unit = 0x8F; }\nT0 = 1;",
+                 "clock", K(3, ProblemKind::NeedsControl)},
+        PartCase{"superseded_unreadable", "T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;\nT0 = 0xFFD7;", "T0",
+                 K(2, ProblemKind::NameInValue)},
+        PartCase{"old_value_in_if_0", "#if 0\nOSC_Unit = 0x113;\n#endif\nOSC_Unit = 0x13;\nT1 = 5;", "clock",
+                 K(5, ProblemKind::NeedsControl)},
+        PartCase{"unterminated_comment", kGoodLines + "/* INT_Ctrl = 0x80;\n", "clock,timebase",
+                 K(3, ProblemKind::UnterminatedComment)},
+        PartCase{"unterminated_if_0", kGoodLines + "#if 0\nINT_Ctrl = 0x80;\n", "clock,timebase",
+                 K(3, ProblemKind::UnterminatedDisabled)},
+        PartCase{"one_message_a_line_and_kind", "T0 = 1; T0 = 2; T0 = 3; PWM0 = 1;\nT0 = 4;", "",
+                 K(1, ProblemKind::NeedsControl) + "+3 " + K(2, ProblemKind::NeedsControl)},
+        PartCase{"line_order_with_an_early_unterminated_if", "OSC_Unit = 0x13;\n#if 0\n#if 1\n/* open\n", "clock",
+                 K(2, ProblemKind::UnterminatedDisabled) + " " + K(4, ProblemKind::UnterminatedComment)}),
+    CaseName<PartCase>);
+
+TEST(DecodeInPart, CountsWhatWasRead)
+{
+    const DecodeResult r = DecodeRegisterCode("#if 0\nT0 = 1;\n#endif\nOSC_Unit = 0x13;\nINT_Ctrl |= 4;\nDA_Ctrl = X;");
+    EXPECT_EQ(r.counts.assignments, 3u);
+    EXPECT_EQ(r.counts.readable, 1u);
+    EXPECT_EQ(r.counts.disabled, 1u);
+    EXPECT_EQ(r.counts.problems, 2u);
+}
+
+// A text from the code in a problem is cut, and never inside a character.
+TEST(DecodeProblems, TextFromTheCodeIsCutAtACharacter)
+{
+    std::string chain = "T0_Ctrl = 0x34; T0 = ";
+    for (int i = 0; i < 100; ++i)
+        chain += "T0 = ";
+    const DecodeResult r = DecodeRegisterCode(chain + "5;");
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].kind, ProblemKind::ChainedAssignment);
+    EXPECT_LE(r.problems[0].text.size(), kProblemTextBytes + std::string("…").size());
+    EXPECT_TRUE(r.problems[0].text.ends_with("…"));
+
+    const std::string wide = "频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率频率";
+    for (std::size_t pad = 0; pad < 3; ++pad) {
+        const std::string excerpt = Excerpt(std::string(pad, 'x') + wide);
+        EXPECT_TRUE(IsValidUtf8(excerpt)) << pad;
+        EXPECT_TRUE(excerpt.ends_with("…"));
+    }
+}
+
+// ---- where the statements stand ---------------------------------------------------------
+
+namespace {
+
+struct SpanCase {
+    const char* name;
+    std::string text;
+    std::string statement;  // the bytes of the span
+    std::string comment;    // the bytes of the comment's span
+    LineNumber line;
+    LineNumber lastLine;
+};
+
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
+
+class DecodeSpans : public testing::TestWithParam<SpanCase> {};
+
+}  // namespace
+
+TEST_P(DecodeSpans, GiveTheStatementsBytesAndLines)
+{
+    const SpanCase& c = GetParam();
+    const DecodeResult r = DecodeRegisterCode(c.text);
+    ASSERT_FALSE(r.assignments.empty());
+    const StatementSpan& span = r.assignments.back().span;
+    EXPECT_EQ(c.text.substr(span.begin, span.end - span.begin), c.statement);
+    EXPECT_EQ(c.text.substr(span.commentBegin, span.commentEnd - span.commentBegin), c.comment);
+    EXPECT_EQ(span.line, c.line);
+    EXPECT_EQ(span.lastLine, c.lastLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, DecodeSpans,
+    testing::Values(
+        SpanCase{"with_comment_crlf", "T0_Ctrl = 0x34;\r\n\tT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\nx = 1;",
+                 "T0 = 0xFFD7;", "//T0频率设置为：100Hz", 2, 2},
+        SpanCase{"split_over_lines", "void f(void)\n{\n    INT_Ctrl\n        = 0x2800; // FIQ\n}\n",
+                 "INT_Ctrl\n        = 0x2800;", "// FIQ", 3, 4},
+        SpanCase{"without_comment", "  OSC_Unit = 0x13;  \nT0 = 1; // not its line\n", "T0 = 1;", "// not its line", 2, 2},
+        SpanCase{"another_statement_before_the_comment", "OSC_Unit = 0x13; x = 2; // of x\n", "OSC_Unit = 0x13;", "",
+                 1, 1},
+        SpanCase{"compound", "INT_Ctrl |= 0x0004;", "INT_Ctrl |= 0x0004;", "", 1, 1},
+        SpanCase{"in_if_0", "#if 0\nOSC_Unit = 0x99;   // old\n#endif\n", "OSC_Unit = 0x99;", "// old", 2, 2},
+        SpanCase{"unterminated", "Timebase_Ctrl = 3 }", "Timebase_Ctrl = 3", "", 1, 1}),
+    CaseName<SpanCase>);
+
+// ---- growth ---------------------------------------------------------------------------
+
+namespace {
+
+// Hears everything and keeps nothing.
+class Discard final : public DecodeSink {
+public:
+    void OnAssignment(const Assignment&) override { ++assignments; }
+    void OnProblem(const Problem&) override { ++problems; }
+    std::uint64_t assignments = 0;
+    std::uint64_t problems = 0;
+};
+
+struct Reading {
+    std::uint64_t work;      // tokens read
+    std::size_t peak;        // the most bytes held while reading, the text not counted
+    std::uint64_t problems;  // told
+};
+
+Reading Read(const std::string& text)
+{
+    Discard sink;
+    const quorvel::test::AllocationPeak peak;
+    const DecodeSummary summary = DecodeRegisterCode(text, {}, sink);
+    return {summary.counts.tokens, peak.Bytes(), sink.problems};
+}
+
+std::string Repeated(std::string_view piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Code as firmware has it: functions, comments, other statements, and now
+// and then a register line.
+std::string Realistic(int blocks)
+{
+    std::string text;
+    for (int i = 0; i < blocks; ++i) {
+        const std::string n = std::to_string(i);
+        text += "/* block " + n + " */\r\nvoid Task" + n + "(void)\r\n{\r\n    unsigned int count = " + n +
+                ";\r\n    while (count-- > 0) {\r\n        P_Watchdog_Clear = 0x0001;  // feed it\r\n"
+                "        buffer[count & 0x1F] = Read(\"ch\", 'x');\r\n    }\r\n    T0_Ctrl = 0x34;\r\n"
+                "    T0 = 0xFFD7;\t//T0频率设置为：100Hz\r\n#if 0\r\n    INT_Ctrl = 0x80;\r\n#endif\r\n}\r\n";
+    }
+    return text;
+}
+
+struct GrowthCase {
+    const char* name;
+    std::string (*text)(int n);
+    std::uint64_t mostProblems;  // told at any size
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.name; }
+
+class DecodeGrowth : public testing::TestWithParam<GrowthCase> {};
+
+}  // namespace
+
+// Four times the text is four times the work, and the memory held beside
+// the text stays a small part of it: nothing is kept per token.
+TEST_P(DecodeGrowth, IsLinearInTheText)
+{
+    const GrowthCase& c = GetParam();
+    constexpr int kSmall = 4000;
+    const std::string small = c.text(kSmall);
+    const std::string large = c.text(4 * kSmall);
+    const Reading a = Read(small);
+    const Reading b = Read(large);
+    EXPECT_LE(b.work, a.work * 4 + a.work / 2) << "work " << a.work << " then " << b.work;
+    EXPECT_LE(b.peak, 2 * large.size() + 64 * 1024) << "peak " << b.peak << " bytes for " << large.size();
+    EXPECT_LE(b.problems, c.mostProblems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileInput, DecodeGrowth,
+    testing::Values(
+        GrowthCase{"chained_assignments", [](int n) { return Repeated("T0=", n) + "5;"; }, 1},
+        GrowthCase{"reloads_on_one_line_without_control", [](int n) { return Repeated("T0=0xFFD7;", n); }, 1},
+        GrowthCase{"reload_lines_without_control",
+                   [](int n) { return Repeated("T0 = 0xFFD7;\n", n); }, 16000},
+        GrowthCase{"nested_parentheses",
+                   [](int n) { return "INT_Ctrl = " + Repeated("(", n) + "1" + Repeated(")", n) + ";"; }, 1},
+        GrowthCase{"nested_if_0", [](int n) { return Repeated("#if 0\n", n) + "T0 = 1;"; }, 2},
+        GrowthCase{"realistic_code", Realistic, 0}),
+    CaseName<GrowthCase>);

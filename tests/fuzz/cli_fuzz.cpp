@@ -4,10 +4,11 @@
 // The first byte is the number of arguments (modulo 16); that many
 // NUL-terminated arguments follow, and the rest of the input is the text
 // that standard input and every file named hold. Whatever the command line:
-// the exit status is 0, 1 or 2; standard output is empty unless it is 0 and
-// standard error empty when it is 0 and not otherwise; standard error is
-// UTF-8 without a raw control character but the line feed. A decode that
-// succeeds writes JSON that is JSON, and commands that quorvel-gen runs.
+// the exit status is 0, 1, 2 or 3 (decode read in part); standard output is
+// empty unless it is 0 or 3, and standard error empty when it is 0 and not
+// otherwise; standard error is UTF-8 without a raw control character but the
+// line feed. A decode that reads writes JSON that is JSON, and commands that
+// quorvel-gen runs.
 //
 // Build, for example, after a CMake configure has written build/generator/include
 // (every cli/*.cpp but main.cpp: the fuzzer brings its own main):
@@ -60,9 +61,9 @@ int Run(const std::vector<std::string>& args, const quorvel::cli::Inputs& inputs
     std::string err;
     const int code = quorvel::cli::RunDriver(args, inputs, out, err);
     Require(code == quorvel::cli::kExitSuccess || code == quorvel::cli::kExitGenerationFailed ||
-                code == quorvel::cli::kExitUsage,
-            "an exit status that is neither 0, 1 nor 2", err);
-    Require(code == 0 || out.empty(), "output beside a failure", out);
+                code == quorvel::cli::kExitUsage || code == quorvel::cli::kExitPartlyRead,
+            "an exit status that is neither 0, 1, 2 nor 3", err);
+    Require(code == 0 || code == quorvel::cli::kExitPartlyRead || out.empty(), "output beside a failure", out);
     Require((code == 0) == err.empty(), code == 0 ? "a message beside a success" : "a failure without a message",
             err);
     Require(quorvel::IsValidUtf8(err), "standard error that is not UTF-8", err);
@@ -108,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       [&text](const std::string&) { return quorvel::cli::ReadResult(text); }};
 
     std::string out;
-    if (Run(args, inputs, out) != 0 || args.empty() || args.front() != quorvel::cli::kDecodeCommand)
+    const int code = Run(args, inputs, out);
+    if ((code != 0 && code != quorvel::cli::kExitPartlyRead) || args.empty() ||
+        args.front() != quorvel::cli::kDecodeCommand)
         return 0;
     // What a successful decode wrote tells its form: JSON, commands, or a report or help text.
     if (out.starts_with('{')) {

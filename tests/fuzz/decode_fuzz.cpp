@@ -43,11 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const quorvel::DecodeResult result = quorvel::DecodeRegisterCode(text);
 
-    for (const quorvel::Problem& problem : result.problems)
-        Require(!problem.message.empty(), "a problem without a message");
+    quorvel::LineNumber lastLine = 0;
+    for (const quorvel::Problem& problem : result.problems) {
+        Require(problem.line >= lastLine, "problems out of the order of their lines");
+        lastLine = problem.line;
+        Require(problem.text.size() <= quorvel::kProblemTextBytes + 3, "a problem's text not cut");
+    }
     Require(!result.assignments.empty() || !result.problems.empty(), "no assignment, and no problem says so");
-    for (const quorvel::Assignment& a : result.assignments)
-        Require(a.line >= 1, "an assignment without a line");
+    Require((result.counts.problems == 0) == result.problems.empty(), "problems miscounted");
+    std::uint64_t read = 0;
+    for (const quorvel::Assignment& a : result.assignments) {
+        Require(a.line >= 1 && a.span.lastLine >= a.line, "an assignment without its lines");
+        Require(a.span.begin < a.span.end && a.span.end <= text.size(), "a span outside the text");
+        Require(text.substr(a.span.begin).starts_with(quorvel::Info(a.reg).name), "a span not at its register");
+        Require(a.span.commentEnd <= text.size() && a.span.commentBegin <= a.span.commentEnd, "a comment outside the text");
+        read += a.read ? 1 : 0;
+        Require(!a.read || a.value.has_value(), "an assignment read without a value");
+    }
+    Require(read == result.counts.readable, "assignments read miscounted");
 
     // Every record generates (the generators throw for a record no page can hold).
     const std::string withComments = Regenerated(result, true);

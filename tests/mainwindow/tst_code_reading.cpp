@@ -199,7 +199,7 @@ void TestCodeReading::codeThatSetsNothingChangesNothing()
     m_boxes.clear();
     pasteAndRead(QStringLiteral("/* nothing here */"));
     QCOMPARE(m_boxes.size(), std::size_t{1});
-    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("no register assignment found")), qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("代码中没有对页面寄存器的赋值")), qPrintable(m_boxes[0].text));
 }
 
 // 1000 Hz from 4096 Hz gives 819 Hz; 0xFFFC would give 1024 Hz, nearer.

@@ -1,6 +1,7 @@
 // The words of a command line as a POSIX shell splits them, for the quoting
-// that quorvel-gen writes: blanks between words, single quotes, and a
-// backslash before one character outside quotes. Nothing is expanded.
+// that quorvel-gen writes: blanks between words, single quotes, $'...' with
+// \\, \' and three octal digits, and a backslash before one character
+// outside quotes. Nothing is expanded.
 #pragma once
 
 #include <optional>
@@ -28,7 +29,32 @@ inline std::optional<std::vector<std::string>> ShellWords(std::string_view line)
             continue;
         }
         inWord = true;
-        if (c == '\'') {
+        if (c == '$' && i + 1 < line.size() && line[i + 1] == '\'') {
+            for (i += 2;; ++i) {
+                if (i >= line.size())
+                    return std::nullopt;
+                if (line[i] == '\'')
+                    break;
+                if (line[i] != '\\') {
+                    word += line[i];
+                    continue;
+                }
+                if (i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == '\'')) {
+                    word += line[++i];
+                } else if (i + 3 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '3') {
+                    int value = 0;
+                    for (int k = 1; k <= 3; ++k) {
+                        if (line[i + k] < '0' || line[i + k] > '7')
+                            return std::nullopt;
+                        value = value * 8 + (line[i + k] - '0');
+                    }
+                    word += static_cast<char>(value);
+                    i += 3;
+                } else {
+                    return std::nullopt;
+                }
+            }
+        } else if (c == '\'') {
             const std::size_t close = line.find('\'', i + 1);
             if (close == std::string_view::npos)
                 return std::nullopt;
