@@ -666,12 +666,14 @@ public:
     {
         return "Reads C code from " + Str(kFileOperand) + ", or from standard input when " + Str(kFileOperand) +
                " is " + Str(kStandardInputOperand) +
-               " or not given, UTF-8 or GBK, CR LF or LF. It finds every assignment of an integer literal to a "
-               "register the pages write (" +
+               " or not given, UTF-8 or GBK, CR LF or LF. It finds every assignment of an integer literal or a "
+               "constant expression of literals to a register the pages write (" +
                RegisterList() +
-               ") and reports what each sets on its page, in the page's own terms. When any assignment "
-               "cannot be read as the page would write it (or there is none), the exit status is 1 with every "
-               "reason on standard error and nothing on standard output.";
+               ") and reports what each sets on its page, in the page's own terms; code under #if 0 is listed, "
+               "not read, and a register assigned more than once takes its last assignment. What cannot be read "
+               "(a macro, a compound assignment, a value no page writes) is named on standard error, one reason a "
+               "line and kind; the exit status is then 3, or 1 with nothing on standard output when nothing "
+               "could be read.";
     }
     std::string OperandsSynopsis() const override
     {
@@ -778,9 +780,10 @@ std::string MainHelp(std::span<const OptionDef> mainOptions, const std::vector<s
     text += '\n' + OptionsTable(mainOptions);
     text += "\n\"" + program + " COMMAND " + Dashed(kHelpOption) +
             "\" describes the options of one command.\n\n"
-            "Exit status: 0 done; 1 the generation failed, the code read cannot be set on\n"
-            "the pages, or an input cannot be read (the reasons on standard error, nothing\n"
-            "on standard output); 2 bad options.\n";
+            "Exit status: 0 done; 1 the generation failed, nothing of the code read can be\n"
+            "set on the pages, or an input cannot be read (the reasons on standard error,\n"
+            "nothing on standard output); 2 bad options; 3 decode read part of the code\n"
+            "(what it read on standard output, the reasons for the rest on standard error).\n";
     return text;
 }
 
