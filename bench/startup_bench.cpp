@@ -48,7 +48,7 @@ double Median(std::vector<double> values)
 int main(int argc, char* argv[])
 {
     quorvel::ui::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    quorvel::ui::identifyApplication();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
 
     const Run cold = StartOnce();

@@ -34,7 +34,7 @@ const char* Name(threadM::State state)
 int main(int argc, char* argv[])
 {
     quorvel::ui::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    quorvel::ui::identifyApplication();
     const int closeAfter = argc > 1 ? std::atoi(argv[1]) : 0;
 
     auto windows = std::make_unique<quorvel::ui::ProgramWindows>();
