@@ -773,6 +773,11 @@ private slots:
         const QString& target = folder.target;
 
         QProcess killed;
+        // In the ASan build: LeakSanitizer cannot run under ptrace, and fails the probe.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        killed.setProcessEnvironment(environment);
         killed.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                               QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
                               QStringLiteral("inject=%1:signal=KILL").arg(calls), QStringLiteral(QUORVEL_SAVE_PROBE),
