@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "generator/format.h"
 #include "generator/utf8.h"
 
 namespace quorvel::cli {
@@ -33,15 +34,6 @@ bool IsWide(std::uint32_t cp)
     return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
            (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
            (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
-}
-
-std::string Hex(std::uint32_t value, int digits)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
-    return text;
 }
 
 // "--pll N" in a synopsis, "--pll <N>" in the options table.
@@ -147,7 +139,7 @@ std::string Printable(std::string_view text)
     for (std::size_t at = 0; at < text.size();) {
         const Decoded c = DecodeUtf8(text, at);
         if (c.length == 0) {
-            shown += "\\x" + Hex(static_cast<unsigned char>(text[at]), 2);
+            shown += "\\x" + HexDigits(static_cast<unsigned char>(text[at]), 2);
             ++at;
             continue;
         }
@@ -157,10 +149,8 @@ std::string Printable(std::string_view text)
             shown += "\\n";
         else if (c.codePoint == '\t')
             shown += "\\t";
-        else if (c.codePoint < 0x20 || c.codePoint == 0x7F)
-            shown += "\\x" + Hex(c.codePoint, 2);
-        else if (c.codePoint >= 0x80 && c.codePoint <= 0x9F)
-            shown += "\\u" + Hex(c.codePoint, 4);
+        else if (IsControlCharacter(c.codePoint))
+            shown += c.codePoint < 0x80 ? "\\x" + HexDigits(c.codePoint, 2) : "\\u" + HexDigits(c.codePoint, 4);
         else
             shown.append(text.substr(at, c.length));
         at += c.length;

@@ -419,7 +419,7 @@ private:
             return;
         }
         Value(timer::kReloadOption, FormatRegisterValue(reload.value));
-        if (meaning && meaning->commentFrequency)
+        if (meaning && meaning->commentFrequency && !CodeTextError(timer::kWantedCaption, *meaning->commentFrequency))
             Value(timer::kWantedOption, *meaning->commentFrequency);
     }
 

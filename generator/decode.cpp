@@ -545,7 +545,7 @@ struct CommentAround {
 
 CommentAround ReloadCommentAround(TimerId t)
 {
-    static constexpr std::string_view kMark = "\x01";
+    static constexpr std::string_view kMark = "\xEF\xBF\xBF";  // U+FFFF, a noncharacter: in no real comment
     TimerSettings s;
     s.timer = t;
     s.source = 0;
@@ -1041,7 +1041,8 @@ private:
             const auto computed = CalculateReload(*meaning.clock, *meaning.commentFrequency);
             if (const Reload* reload = std::get_if<Reload>(&computed))
                 meaning.commentGives = reload->value;
-            meaning.commentAgrees = meaning.commentGives == value;
+            // A text the generator would refuse to write gives no reload to take.
+            meaning.commentAgrees = meaning.commentGives == value && !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
         }
         timers_[static_cast<std::size_t>(t)].reload = ComputedReload{
             value, meaning.frequency.value_or(0), meaning.commentAgrees ? *meaning.commentFrequency : std::string()};

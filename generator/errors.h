@@ -2,6 +2,7 @@
 // text the window shows (and the command-line driver prints), in Chinese.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ enum class ErrorKind {
     TooHigh,            // the wanted frequency is so far above the source that no reload serves it
     PwmRange,           // the PWM value is outside 0..15
     NotComputable,      // the source has no known frequency
+    NotCodeText,        // a text for the code holds a control character or bytes that are no UTF-8
 };
 
 struct Error {
@@ -41,5 +43,12 @@ inline constexpr std::string_view kTooHigh = "需要频率太高，当前时钟�
 // (on a character boundary) when it is very long.
 Error NotFloatError(std::string_view text);
 Error NotIntegerError(std::string_view text);
+
+// Refuses `text`, which the field captioned `caption` gives for the generated
+// code, when it holds a control character (a tab too: the code's own tabs
+// stand only before its comments) or bytes that are no UTF-8. A line break
+// in a comment would make the rest of it a statement of its own. The message
+// names the first such character or byte by its number.
+std::optional<Error> CodeTextError(std::string_view caption, std::string_view text);
 
 }  // namespace quorvel

@@ -2,9 +2,12 @@
 
 namespace quorvel {
 
+namespace {
+constexpr char kDigits[] = "0123456789ABCDEF";
+}  // namespace
+
 std::string FormatRegisterValue(std::uint32_t value)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char buffer[8];
     char* end = buffer + sizeof buffer;
     char* p = end;
@@ -14,6 +17,14 @@ std::string FormatRegisterValue(std::uint32_t value)
     } while (value != 0);
     std::string text = "0x";
     text.append(p, end);
+    return text;
+}
+
+std::string HexDigits(std::uint32_t value, int digits)
+{
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
     return text;
 }
 

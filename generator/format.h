@@ -11,6 +11,10 @@ namespace quorvel {
 // "0x" and the upper-case hexadecimal digits without leading zeros: 0x0, 0x13, 0xFFD7.
 std::string FormatRegisterValue(std::uint32_t value);
 
+// The lowest `digits` upper-case hexadecimal digits of `value`, leading zeros
+// kept: a byte or a code point named in a message ("1B", "009B").
+std::string HexDigits(std::uint32_t value, int digits);
+
 // `nameWithEquals` already holds " = " ("OSC_Unit = "). The comment (which
 // starts with a tab and "//") follows the ";" only when `showComments` is set.
 std::string RegisterLine(std::string_view nameWithEquals, std::string_view valueText,

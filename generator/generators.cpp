@@ -64,6 +64,11 @@ std::optional<Error> GenerateTimerCode(const TimerSettings& s, bool showComments
 {
     const std::string_view name = timer::TimerName(s.timer);
     const timer::TimerSource& source = timer::SourceAt(s.timer, s.source);
+    // Checked before the first line: a refused text changes nothing in the code area.
+    if (s.reload && showComments) {
+        if (std::optional<Error> error = CodeTextError(timer::kWantedCaption, s.reload->wantedFrequency))
+            return error;
+    }
 
     area.ReplaceAll(RegisterLine(NameWithEquals(timer::ControlRegister(s.timer)),
                                  FormatRegisterValue(timer::ControlValue(s.timer, source)),

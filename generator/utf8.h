@@ -20,4 +20,11 @@ Decoded DecodeUtf8(std::string_view text, std::size_t at);
 // Whether `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
+// C0 controls, DEL and C1 controls: characters that are no text of their own
+// and that a terminal or a compiler may act on.
+constexpr bool IsControlCharacter(std::uint32_t codePoint)
+{
+    return codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint <= 0x9F);
+}
+
 }  // namespace quorvel

@@ -308,6 +308,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"\\xFF\\xFE\" is not an interrupt"},
         FailureRow{"a control character in a wanted frequency", {"reload", "--source", "4096Hz", "--freq", "1\x01"}, 1,
                    "“1\\x01”不是有效的浮点数"},
+        // A text for the code's comment that would break it: never written, whatever the encoding.
+        FailureRow{"a line break and a statement in the reload's comment",
+                   {"timer", "--source", "4096Hz", "--reload", "0xffd7", "--freq", "100\nINT_Ctrl = 0xFFFF;"}, 1,
+                   "quorvel-gen: 需要的频率含有控制字符（U+000A），不能写入生成的代码！\n"},
+        FailureRow{"CR LF in the reload's comment, in GBK",
+                   {"--gbk", "timer", "--source", "4096Hz", "--reload", "65495", "--freq", "100\r\nT1_Ctrl = 0x5;"}, 1,
+                   "quorvel-gen: 需要的频率含有控制字符（U+000D），不能写入生成的代码！\n"},
+        FailureRow{"bytes that are no UTF-8 in the reload's comment",
+                   {"timer", "--source", "4096Hz", "--reload", "0xffd7", "--freq", "100\xB0"}, 1,
+                   "quorvel-gen: 需要的频率含有不是UTF-8的字节（0xB0），不能写入生成的代码！\n"},
+        FailureRow{"a tab that the calculator passes over",
+                   {"timer", "--source", "4096Hz", "--freq", "100\t", "--", "clock"}, 1,
+                   "quorvel-gen: 需要的频率含有控制字符（U+0009），不能写入生成的代码！\n"},
         FailureRow{"a control character in an option name", {"clock", "--a\x1B"}, 2, "Unknown option 'a\\x1B'."}),
     RowName{});
 

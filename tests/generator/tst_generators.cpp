@@ -199,6 +199,59 @@ INSTANTIATE_TEST_SUITE_P(
         BadPwm("PWM fullwidth digit", "７", ErrorKind::NotInteger, "“７”不是有效的整数")),
     RowName{});
 
+// A wanted-frequency text that would break the comment it goes into (a line
+// break makes the rest of it a statement: "100\nINT_Ctrl = 0xFFFF;") or is
+// no UTF-8 is refused before any line is written. Without comments it goes
+// nowhere and is not read.
+struct CodeTextRow {
+    const char* name;
+    std::string wanted;
+    const char* message;  // empty: written as it is
+    friend void PrintTo(const CodeTextRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class TimerCodeText : public testing::TestWithParam<CodeTextRow> {};
+
+TEST_P(TimerCodeText, RefusedBeforeAnyLineOrWrittenAsItIs)
+{
+    const CodeTextRow& row = GetParam();
+    const TimerSettings settings = Timer(TimerId::T0, "4096Hz", ComputedReload{0xFFD7, 99, row.wanted});
+    std::optional<Error> error;
+    const std::string written = Generated(settings, true, &error);
+    if (*row.message != '\0') {
+        EXPECT_EQ(written, "earlier page's code");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, ErrorKind::NotCodeText);
+        EXPECT_EQ(error->message, row.message);
+    } else {
+        EXPECT_FALSE(error) << error->message;
+        EXPECT_EQ(written,
+                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：" + row.wanted + "Hz");
+    }
+    EXPECT_EQ(Generated(settings, false), "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timer, TimerCodeText,
+    testing::Values(
+        CodeTextRow{"a line feed and a statement", "100\nINT_Ctrl = 0xFFFF;",
+                    "需要的频率含有控制字符（U+000A），不能写入生成的代码！"},
+        CodeTextRow{"CR LF", "100\r\nT1_Ctrl = 0x5;", "需要的频率含有控制字符（U+000D），不能写入生成的代码！"},
+        CodeTextRow{"a tab", "\t100", "需要的频率含有控制字符（U+0009），不能写入生成的代码！"},
+        CodeTextRow{"NUL", std::string("1\0" "00", 4), "需要的频率含有控制字符（U+0000），不能写入生成的代码！"},
+        CodeTextRow{"ESC", "\x1B[2J100", "需要的频率含有控制字符（U+001B），不能写入生成的代码！"},
+        CodeTextRow{"DEL", "100\x7F", "需要的频率含有控制字符（U+007F），不能写入生成的代码！"},
+        CodeTextRow{"NEL, a C1 control", "100\xC2\x85", "需要的频率含有控制字符（U+0085），不能写入生成的代码！"},
+        CodeTextRow{"a byte that starts no UTF-8", "100\xFF", "需要的频率含有不是UTF-8的字节（0xFF），不能写入生成的代码！"},
+        CodeTextRow{"an overlong NUL", "1\xC0\x80", "需要的频率含有不是UTF-8的字节（0xC0），不能写入生成的代码！"},
+        CodeTextRow{"a cut-off character", "一\xE7\x99", "需要的频率含有不是UTF-8的字节（0xE7），不能写入生成的代码！"},
+        CodeTextRow{"the first of two is named", "\xFE\n", "需要的频率含有不是UTF-8的字节（0xFE），不能写入生成的代码！"},
+        CodeTextRow{"Chinese text", "一百", ""},
+        CodeTextRow{"blanks and signs", " +1e2 ", ""},
+        CodeTextRow{"a no-break space and an inverted exclamation mark", "100\xC2\xA0\xC2\xA1", ""},
+        CodeTextRow{"the empty text", "", ""}),
+    RowName{});
+
 // ---- ADC and DAC ------------------------------------------------------------
 
 struct AdcRow {

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -213,6 +214,8 @@ private slots:
     void conversionErrorsChangeNothing();
     void pwmErrors_data();
     void pwmErrors();
+    void controlCharactersNeverReachTheCode_data();
+    void controlCharactersNeverReachTheCode();
     void edit4TakesDigitsOnly();
     void listsRefuseTyping();
     void adcMicMode();
@@ -1353,6 +1356,49 @@ void TestMainWindow::pwmErrors()
     QCOMPARE(m_boxes[0].title, title);
     QCOMPARE(m_boxes[0].text, message);
     QCOMPARE(m_boxes[0].parent, m_window.get());
+}
+
+// A wanted frequency pasted with a tab about it computes (blanks may stand
+// around the number), but the tab would go into the comment: the generation
+// refuses it with the generator's message and leaves the code area as it was.
+void TestMainWindow::controlCharactersNeverReachTheCode_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("a tab before the number") << "\t100" << "需要的频率含有控制字符（U+0009），不能写入生成的代码！";
+    QTest::addRow("a tab after it") << "100\t" << "需要的频率含有控制字符（U+0009），不能写入生成的代码！";
+}
+
+void TestMainWindow::controlCharactersNeverReachTheCode()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    run({"page:2", "pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "gen"});
+    const QString before = memoText();
+    QCOMPARE(before, QStringLiteral("T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz"));
+
+    auto* wanted = child<QLineEdit>("Edit1");
+    wanted->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(wanted, QKeySequence::Paste);
+    QCOMPARE(wanted->text(), pasted);
+    click("Button5");
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QVERIFY(m_boxes.empty());
+
+    generate();
+    QCOMPARE(memoText(), before);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(m_boxes[0].text, message);
+    QCOMPARE(m_boxes[0].parent, m_window.get());
+
+    // Without comments the text goes nowhere: nothing to refuse.
+    click("EN_zhushi");
+    generate();
+    QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;"));
+    QCOMPARE(m_boxes.size(), std::size_t{1});
 }
 
 void TestMainWindow::edit4TakesDigitsOnly()
