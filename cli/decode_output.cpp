@@ -409,7 +409,10 @@ private:
     void AddReload(TimerId t, const ComputedReload& reload)
     {
         const std::optional<ReloadMeaning>& meaning = facts_.takenReload[static_cast<std::size_t>(t)];
-        if (meaning && meaning->commentAgrees) {
+        // A comment's text that quorvel-gen would refuse to write is left out.
+        const bool writable = meaning && meaning->commentFrequency &&
+                              !CodeTextError(timer::kWantedCaption, *meaning->commentFrequency);
+        if (writable && meaning->commentAgrees) {
             if (meaning->pll && *meaning->pll != timer::kPll2.defaultChoice)
                 Value(timer::kPll2.option.name, ChoiceArgument(timer::kPll2, *meaning->pll));
             const int tmb1 = meaning->storedTimebaseCtrl.value_or(0) & 3;
@@ -419,7 +422,7 @@ private:
             return;
         }
         Value(timer::kReloadOption, FormatRegisterValue(reload.value));
-        if (meaning && meaning->commentFrequency && !CodeTextError(timer::kWantedCaption, *meaning->commentFrequency))
+        if (writable)
             Value(timer::kWantedOption, *meaning->commentFrequency);
     }
 

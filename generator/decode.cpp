@@ -1041,11 +1041,13 @@ private:
             const auto computed = CalculateReload(*meaning.clock, *meaning.commentFrequency);
             if (const Reload* reload = std::get_if<Reload>(&computed))
                 meaning.commentGives = reload->value;
-            // A text the generator would refuse to write gives no reload to take.
-            meaning.commentAgrees = meaning.commentGives == value && !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
+            meaning.commentAgrees = meaning.commentGives == value;
         }
+        // A text the generator would refuse to write is no wanted frequency the page can take.
+        const bool takesWanted =
+            meaning.commentAgrees && !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
         timers_[static_cast<std::size_t>(t)].reload = ComputedReload{
-            value, meaning.frequency.value_or(0), meaning.commentAgrees ? *meaning.commentFrequency : std::string()};
+            value, meaning.frequency.value_or(0), takesWanted ? *meaning.commentFrequency : std::string()};
         a.reload = std::move(meaning);
     }
 

@@ -303,6 +303,47 @@ TEST(DecodeCommands, RunThroughAShell)
     EXPECT_EQ(shell.out, input);
 }
 
+// Commands for comments that quorvel-gen would not write itself run all the
+// same, and what it writes without --freq reads back to the same bytes.
+struct RerunRow {
+    const char* name;
+    std::string input;
+    std::string commands;
+    std::string again;  // what the commands write
+    friend void PrintTo(const RerunRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class DecodeCommandsRerun : public testing::TestWithParam<RerunRow> {};
+
+TEST_P(DecodeCommandsRerun, WriteWhatTheyShould)
+{
+    const test::ProgramResult decoded = RunGen({"decode", "--commands"}, GetParam().input);
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, GetParam().commands);
+    const auto words = test::ShellWords(Lines(decoded.out).at(0));
+    ASSERT_TRUE(words && words->size() > 1);
+    const test::ProgramResult again = RunGen(Args(words->begin() + 1, words->end()));
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.out, GetParam().again);
+}
+
+const std::string kTimer4096 = "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Comments, DecodeCommandsRerun,
+    testing::Values(
+        RerunRow{"a tab in the wanted frequency, which quorvel-gen refuses to write",
+                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：\t100Hz\r\n",
+                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7\n",
+                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：99Hz\r\n"},
+        RerunRow{"--reload without --freq, read back", kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：99Hz\r\n",
+                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq 99\n",
+                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：99Hz\r\n"},
+        RerunRow{"an empty wanted frequency stays empty", kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：Hz\r\n",
+                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq ''\n",
+                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：Hz\r\n"}),
+    RowName{});
+
 // ---- the report and the JSON of hand-written code ------------------------------
 
 struct ReadRow {
