@@ -751,13 +751,15 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteRow{"UTF-8 beside a control byte", "频率\x1B", "$'频率\\033'"}),
     RowName{});
 
-// A comment's control bytes reach the printed command only quoted.
-TEST(DecodeCommands, QuoteControlBytes)
+// A comment's control bytes never reach the printed command: quorvel-gen
+// refuses to write them into code, so the command leaves that text out (and
+// any argument with such bytes would stand quoted, as ShellQuoting shows).
+TEST(DecodeCommands, LeaveOutControlBytes)
 {
     const test::ProgramResult decoded =
         RunGen({"decode", "--commands"}, "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：\x1B]0;x\x07 100Hz");
     ASSERT_EQ(decoded.code, 0) << decoded.err;
-    EXPECT_EQ(decoded.out, "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq $'\\033]0;x\\007 100'\n");
+    EXPECT_EQ(decoded.out, "quorvel-gen timer --source 4096Hz --reload 0xFFD7\n");
 }
 
 // FILE names the file to read; "-" and no FILE name standard input.
