@@ -15,6 +15,27 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A full-width digit (U+FF10 to U+FF19, as a Chinese input method types
+// them) is three bytes: EF BC 90 to EF BC 99.
+constexpr std::string_view kFullWidthDigitLead = "\xEF\xBC";
+
+// `text` with each full-width digit written as its ASCII digit.
+std::string AsciiDigits(std::string_view text)
+{
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (rest.size() >= 3 && rest.starts_with(kFullWidthDigitLead) && rest[2] >= '\x90' && rest[2] <= '\x99') {
+            ascii += static_cast<char>('0' + (rest[2] - '\x90'));
+            i += 2;
+        } else {
+            ascii += text[i];
+        }
+    }
+    return ascii;
+}
+
 std::string_view TrimBlanks(std::string_view text)
 {
     while (!text.empty() && IsBlank(text.front()))
@@ -28,7 +49,8 @@ std::string_view TrimBlanks(std::string_view text)
 
 std::variant<double, Error> ParseWantedFrequency(std::string_view text, char decimalSeparator)
 {
-    const std::string_view body = TrimBlanks(text);
+    const std::string ascii = AsciiDigits(text);
+    const std::string_view body = TrimBlanks(ascii);
 
     // Check the grammar and, on the way, build the text std::from_chars reads:
     // no '+' and '.' as the separator.

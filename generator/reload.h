@@ -15,8 +15,8 @@
 namespace quorvel {
 
 // Reads a wanted frequency: blanks around, an optional sign, decimal digits
-// with at most one `decimalSeparator`, an optional exponent; rounded to the
-// nearest double. Anything else, or a number too large for a double, is a
+// (ASCII or full-width, "１００" is 100) with at most one `decimalSeparator`,
+// an optional exponent; rounded to the nearest double. Anything else, or a number too large for a double, is a
 // NotFloat error. A number too small for a double reads as zero.
 std::variant<double, Error> ParseWantedFrequency(std::string_view text, char decimalSeparator = '.');
 

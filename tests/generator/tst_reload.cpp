@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadTextRow{"Infinity", "Infinity"}, BadTextRow{"nan", "nan"}, BadTextRow{"hexadecimal", "0x10"},
                     BadTextRow{"hexadecimal float", "0x1p4"},
                     BadTextRow{"comma when the separator is a point", "1,5"},
-                    BadTextRow{"fullwidth digits", "１２"}, BadTextRow{"Arabic-Indic digits", "١٢"},
+                    BadTextRow{"Arabic-Indic digits", "١٢"},
+                    BadTextRow{"full-width digit cut short", "1\xEF\xBC"},
+                    BadTextRow{"a byte past the full-width digits", "\xEF\xBC\x9A"},
                     BadTextRow{"two separators", "1.2.3"}, BadTextRow{"lone separator", "."},
                     BadTextRow{"lone sign", "-"}, BadTextRow{"two signs", "+-1"}, BadTextRow{"double minus", "--1"},
                     BadTextRow{"exponent without digits", "1e"}, BadTextRow{"exponent sign without digits", "1e+"},
@@ -185,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, WantedTexts,
                                          ParseRow{"long mantissa", "1.00000000000000000000000000000000000001", 1.0},
                                          ParseRow{"underflow is zero", "1e-400", 0.0},
                                          ParseRow{"zeros then a tiny exponent", "0.000e-99999", 0.0},
-                                         ParseRow{"comma as the separator", "1,5", 1.5, ','}),
+                                         ParseRow{"comma as the separator", "1,5", 1.5, ','},
+                                         ParseRow{"full-width digits", "１００", 100.0},
+                                         ParseRow{"full-width zero to nine", "０１２３４５６７８９", 123456789.0},
+                                         ParseRow{"full-width and ASCII mixed", " -１2.５e１ ", -125.0},
+                                         ParseRow{"full-width after a comma", "１,５", 1.5, ','}),
                          RowName{});
 
 TEST(WantedTexts, APointIsNoSeparatorWhereTheCommaIs)
