@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -216,13 +218,18 @@ void TForm1::buildToolbar()
     m_setPagesFromCode->setObjectName(QStringLiteral("SetPagesFromCode"));
     connect(m_setPagesFromCode, &QAction::triggered, this, quorvel::ui::guarded(this, &TForm1::SetPagesFromCodeClick));
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded([this](const QPoint& at) {
-                QMenu* menu = Memo1->createStandardContextMenu(at);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->addSeparator();
-                menu->addAction(m_setPagesFromCode);
-                menu->popup(Memo1->viewport()->mapToGlobal(at));
-            }));
+    connect(Memo1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded(this, &TForm1::Memo1Menu));
+    // Shift+F10 and the Menu key open the menu at the text cursor.
+    Memo1->installEventFilter(this);
+}
+
+void TForm1::Memo1Menu(const QPoint& at)
+{
+    QMenu* menu = Memo1->createStandardContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    menu->addAction(m_setPagesFromCode);
+    menu->popup(Memo1->viewport()->mapToGlobal(at));
 }
 
 void TForm1::connectHandlers()
@@ -375,6 +382,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 bool TForm1::filterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == Memo1) {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+            if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+                // Where the cursor is scrolled out of sight, at the nearest edge of the text.
+                const QRect text = Memo1->viewport()->rect();
+                const QPoint below = Memo1->cursorRect().bottomLeft();
+                Memo1Menu({std::clamp(below.x(), 0, text.right()), std::clamp(below.y(), 0, text.bottom())});
+                return true;
+            }
+        }
+        break;
+    case QEvent::ContextMenu:
+        // What a window system makes of the Menu key (X11 sends it before
+        // the key itself): the key press above opens the menu, at the same
+        // place as Shift+F10.
+        if (watched == Memo1 && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            return true;
+        break;
     case QEvent::StyleChange:
         if (watched == Page->tabBar())
             fitTabFont(*Page->tabBar());

@@ -81,6 +81,8 @@ private:
     // The forum link of BannerImage1 or BannerImage2.
     QUrl bannerLink(const QObject* banner) const;
 
+    // Memo1's menu, its own items and "按代码设置页面", at `at` in its viewport.
+    void Memo1Menu(const QPoint& at);
     void FormResize();
     void FormClose();
     void BannerMouseMove(QObject* over);

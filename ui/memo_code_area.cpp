@@ -2,7 +2,6 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace quorvel::ui {
@@ -13,16 +12,31 @@ QString fromUtf8(std::string_view text)
 }
 }  // namespace
 
-void MemoCodeArea::ReplaceAll(std::string_view line) { m_memo.setPlainText(fromUtf8(line)); }
+MemoCodeArea::MemoCodeArea(QPlainTextEdit& memo) : m_memo(memo), m_edit(memo.document())
+{
+    m_edit.beginEditBlock();
+}
+
+MemoCodeArea::~MemoCodeArea()
+{
+    m_edit.endEditBlock();
+    m_memo.moveCursor(QTextCursor::Start);
+}
+
+// Not setPlainText(): it empties the undo history.
+void MemoCodeArea::ReplaceAll(std::string_view line)
+{
+    m_edit.select(QTextCursor::Document);
+    m_edit.insertText(fromUtf8(line));
+}
 
 void MemoCodeArea::AppendLine(std::string_view line)
 {
-    QTextCursor cursor(m_memo.document());
-    cursor.movePosition(QTextCursor::End);
+    m_edit.movePosition(QTextCursor::End);
     if (m_memo.document()->lastBlock().text().isEmpty())
-        cursor.insertText(fromUtf8(line) + QLatin1Char('\n'));
+        m_edit.insertText(fromUtf8(line) + QLatin1Char('\n'));
     else
-        cursor.insertText(QLatin1Char('\n') + fromUtf8(line));
+        m_edit.insertText(QLatin1Char('\n') + fromUtf8(line));
 }
 
 }  // namespace quorvel::ui
