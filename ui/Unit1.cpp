@@ -262,7 +262,12 @@ void TForm1::bindKeys()
         }));
     };
     turnPages({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
-    turnPages({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
+    // Shift+Tab comes as Backtab with Shift. On X11 (the key ISO_Left_Tab) a
+    // shortcut is then matched as Ctrl+Shift+Tab or Ctrl+Backtab, never as
+    // the Ctrl+Shift+Backtab that other platforms match.
+    turnPages({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+               QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+              -1);
 }
 
 // ---- generation ----------------------------------------------------------------
