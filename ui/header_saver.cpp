@@ -28,6 +28,8 @@ std::function<void()>& beforeReplace()
     return instance;
 }
 
+bool unnamedTemporaries = true;
+
 QString PlainWrite(QIODevice& file, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size())
@@ -50,11 +52,14 @@ void SaveDialog::setInterceptor(Interceptor interceptor) { dialogInterceptor() =
 
 QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
 {
-    return ReplaceFile({path, bytes, writeStep() ? writeStep() : HeaderSaver::WriteStep(PlainWrite), beforeReplace()});
+    return ReplaceFile({path, bytes, writeStep() ? writeStep() : HeaderSaver::WriteStep(PlainWrite), beforeReplace(),
+                        unnamedTemporaries});
 }
 
 void HeaderSaver::setWriteStep(WriteStep step) { writeStep() = std::move(step); }
 
 void HeaderSaver::setBeforeReplace(std::function<void()> hook) { beforeReplace() = std::move(hook); }
+
+void HeaderSaver::setUnnamedTemporaries(bool unnamed) { unnamedTemporaries = unnamed; }
 
 }  // namespace quorvel::ui

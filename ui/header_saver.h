@@ -46,6 +46,9 @@ public:
     // Runs with the temporary complete, just before it replaces `path`: tests
     // hold a save there. Empty by default.
     static void setBeforeReplace(std::function<void()> hook);
+    // False: the temporary is named from the start, as on a file system
+    // without unnamed files (tests of that road). True by default.
+    static void setUnnamedTemporaries(bool unnamed);
 };
 
 }  // namespace quorvel::ui

@@ -19,6 +19,9 @@ struct Replacement {
     // Runs once the temporary is complete and named, just before it replaces
     // `path` (tests hold a save there); may be empty.
     std::function<void()> beforeReplace;
+    // False: the temporary bears its name from the start, as where the file
+    // system has no unnamed files (tests take that road too).
+    bool unnamed = true;
 };
 
 // Writes the bytes to a temporary beside `path` that replaces it only once

@@ -94,24 +94,33 @@ void RemoveAbandoned(int folder, const QByteArray& prefix)
     ::closedir(listing);
 }
 
+// The unnamed file open as `fd`, for linkat() to give it a name.
+QByteArray Unnamed(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
 struct Temporary {
     Descriptor fd;
     QByteArray name;  // empty while it has none
 };
 
 // Opens a locked temporary in the folder; 0 or the errno of the failure.
-int OpenTemporary(int folder, const QByteArray& prefix, Temporary& temporary)
+int OpenTemporary(int folder, const QByteArray& prefix, bool allowUnnamed, Temporary& temporary)
 {
 #ifdef O_TMPFILE
-    Descriptor unnamed(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    // An unnamed file can only be named again through /proc (see Unnamed()).
+    static const bool procfs = ::access("/proc/self/fd", F_OK) == 0;
+    const bool tryUnnamed = allowUnnamed && procfs;
+    Descriptor unnamed(tryUnnamed ? ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1);
     if (unnamed) {
         ::flock(unnamed.get(), LOCK_EX);
         temporary = {std::move(unnamed), {}};
         return 0;
     }
-    // Only a file system (or kernel) without unnamed files falls back to a name.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    // Only a file system (or kernel) without unnamed files, or no /proc,
+    // falls back to a name.
+    if (tryUnnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return errno;
+#else
+    (void)allowUnnamed;
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = RandomName(prefix);
@@ -130,9 +139,6 @@ int OpenTemporary(int folder, const QByteArray& prefix, Temporary& temporary)
     }
     return EEXIST;
 }
-
-// The unnamed file open as `fd`, for linkat() to give it a name.
-QByteArray Unnamed(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
 
 // Gives the unnamed temporary a name of `prefix`; 0 or the errno.
 int Name(int folder, const QByteArray& prefix, Temporary& temporary)
@@ -172,7 +178,7 @@ QString ReplaceFile(const Replacement& replacement)
     RemoveAbandoned(folder.get(), prefix);
 
     Temporary temporary;
-    if (const int error = OpenTemporary(folder.get(), prefix, temporary))
+    if (const int error = OpenTemporary(folder.get(), prefix, replacement.unnamed, temporary))
         return qt_error_string(error);
 
     QString failure;

@@ -1,5 +1,6 @@
 // Replacing a file through QSaveFile, where the POSIX calls of
-// replace_file_posix.cpp are not to be had.
+// replace_file_posix.cpp are not to be had. Whether QSaveFile's temporary is
+// named is its own choice: `unnamed` is not read here.
 #include "ui/replace_file.h"
 
 #include <cerrno>

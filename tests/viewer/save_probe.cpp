@@ -5,6 +5,7 @@
 //   viewer_save_probe FOLDER hold     the same, but with the temporary complete
 //                                     and about to replace reg061.h, print
 //                                     "ready" and wait for a line on stdin
+//   viewer_save_probe FOLDER named    save with a temporary named from the start
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s FOLDER [hold]\n", argv[0]);
         return 2;
     }
+    if (argc > 2 && std::strcmp(argv[2], "named") == 0)
+        quorvel::ui::HeaderSaver::setUnnamedTemporaries(false);
     if (argc > 2 && std::strcmp(argv[2], "hold") == 0) {
         quorvel::ui::HeaderSaver::setBeforeReplace([] {
             std::puts("ready");

@@ -751,20 +751,28 @@ private slots:
     {
         QTest::addColumn<QString>("calls");  // strace's names; the first one made is killed
         QTest::addColumn<bool>("hadFile");
+        QTest::addColumn<bool>("named");     // the temporary named from the start
         QTest::addColumn<bool>("mustKill");  // every atomic save makes that call
         const QString renames = QStringLiteral("rename,renameat,renameat2");
-        QTest::addRow("over reg061.h, at the rename") << renames << true << true;
-        QTest::addRow("no reg061.h yet, at a rename") << renames << false << false;
-        QTest::addRow("over reg061.h, at a link") << "link,linkat" << true << false;
-        QTest::addRow("no reg061.h yet, at a link") << "link,linkat" << false << false;
-        QTest::addRow("over reg061.h, while writing") << "write,writev,pwrite64" << true << true;
-        QTest::addRow("over reg061.h, at the sync") << "fsync,fdatasync" << true << false;
+        const QString links = QStringLiteral("link,linkat");
+        const QString writes = QStringLiteral("write,writev,pwrite64");
+        const QString syncs = QStringLiteral("fsync,fdatasync");
+        QTest::addRow("over reg061.h, at the rename") << renames << true << false << true;
+        QTest::addRow("no reg061.h yet, at a rename") << renames << false << false << false;
+        QTest::addRow("over reg061.h, at a link") << links << true << false << false;
+        QTest::addRow("no reg061.h yet, at a link") << links << false << false << false;
+        QTest::addRow("over reg061.h, while writing") << writes << true << false << true;
+        QTest::addRow("over reg061.h, at the sync") << syncs << true << false << false;
+        QTest::addRow("named temporary, over reg061.h, at the rename") << renames << true << true << true;
+        QTest::addRow("named temporary, no reg061.h yet, at the rename") << renames << false << true << true;
+        QTest::addRow("named temporary, while writing") << writes << true << true << true;
     }
 
     void killedSaveLeavesNothingBehind()
     {
         QFETCH(QString, calls);
         QFETCH(bool, hadFile);
+        QFETCH(bool, named);
         QFETCH(bool, mustKill);
         const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
         if (strace.isEmpty())
@@ -781,7 +789,7 @@ private slots:
         killed.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                               QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
                               QStringLiteral("inject=%1:signal=KILL").arg(calls), QStringLiteral(QUORVEL_SAVE_PROBE),
-                              folder.dir.path()});
+                              folder.dir.path(), named ? QStringLiteral("named") : QString()});
         QVERIFY(killed.waitForFinished(60000));
         // strace ends as its tracee did: killed by the signal.
         const bool wasKilled = killed.exitStatus() == QProcess::CrashExit;
