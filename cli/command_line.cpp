@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/text.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -27,7 +29,6 @@ const OptionDef* FindShort(std::span<const OptionDef> options, char name)
     return nullptr;
 }
 
-std::string Quote(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 bool IsWide(std::uint32_t cp)
 {
@@ -80,16 +81,17 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
             const std::string_view body = arg.substr(2);
             const std::size_t equals = body.find('=');
             const std::string_view name = body.substr(0, equals);
+            const std::string typed(arg.substr(0, 2 + name.size()));  // "--pll" of "--pll=9"
             const OptionDef* option = FindLong(options, name);
             if (!option)
-                throw UsageError{"Unknown option " + Quote(name) + ".", true};
+                throw UsageError{"unknown option " + typed, true};
             if (equals != std::string_view::npos) {
                 if (!option->TakesValue())
-                    throw UsageError{"Unexpected value after " + Quote(arg.substr(0, equals + 2)) + "."};
+                    throw UsageError{typed + " takes no value, but was given " + InQuotes(body.substr(equals + 1))};
                 line.given.push_back({option, body.substr(equals + 1)});
             } else if (option->TakesValue()) {
                 if (i + 1 == args.size())
-                    throw UsageError{"Missing value after " + Quote(arg) + "."};
+                    throw UsageError{typed + " needs a value"};
                 line.given.push_back({option, args[++i]});
             } else {
                 line.given.push_back({option, {}});
@@ -100,9 +102,10 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
         // value the rest of the argument ("-oFILE") or the next ("-o FILE").
         const std::string_view names = arg.substr(1);
         for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string typed = "-" + std::string(names.substr(k, 1));  // "-x" of "-hx"
             const OptionDef* option = FindShort(options, names[k]);
             if (!option)
-                throw UsageError{"Unknown option " + Quote(names.substr(k, 1)) + ".", true};
+                throw UsageError{"unknown option " + typed, true};
             if (!option->TakesValue()) {
                 line.given.push_back({option, {}});
                 continue;
@@ -110,7 +113,7 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
             if (k + 1 < names.size())
                 line.given.push_back({option, names.substr(k + 1)});
             else if (i + 1 == args.size())
-                throw UsageError{"Missing value after " + Quote(arg) + "."};
+                throw UsageError{typed + " needs a value"};
             else
                 line.given.push_back({option, args[++i]});
             break;

@@ -15,6 +15,9 @@
 namespace quorvel::cli {
 
 // A bad command line: quorvel-gen exits 2 with the message and a pointer to the help.
+// Every message has one style: it starts in lower case and has no final
+// stop, an option stands as it was typed, dashes included (--pll, -o), and
+// a value or an argument stands in double quotes ("9", "extra").
 struct UsageError {
     std::string message;
     bool unknownOption = false;  // an option this command line does not have

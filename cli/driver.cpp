@@ -59,7 +59,6 @@ struct CodeRefused {
     std::vector<std::string> reasons;
 };
 
-std::string InQuotes(std::string_view text) { return "\"" + Str(text) + "\""; }
 
 
 // ---- the choices of a setting, as the command line names them ---------------
@@ -570,13 +569,17 @@ public:
         const std::string_view valueName = "CAPTION[,CAPTION...]";
         OptionDef enable{interrupt::kEnableOption, '\0', valueName};
         enable.help = [] {
-            return "Enable the interrupts with these captions; may be repeated. The captions: " + InterruptCaptions() +
-                   ".";
+            return "Enable the interrupts with these captions, separated by commas (blanks around them passed over); "
+                   "may be repeated. The captions: " +
+                   InterruptCaptions() + ".";
         };
         enable.apply = [this](std::string_view list) {
             while (!list.empty()) {
-                const std::string_view caption = list.substr(0, list.find(','));
+                std::string_view caption = list.substr(0, list.find(','));
                 list.remove_prefix(std::min(list.size(), caption.size() + 1));
+                // "FIQ_T0, FIQ_T1": blanks around the commas are no part of a caption.
+                caption.remove_prefix(std::min(caption.find_first_not_of(" \t"), caption.size()));
+                caption.remove_suffix(caption.size() - std::min(caption.find_last_not_of(" \t") + 1, caption.size()));
                 if (caption.empty())
                     continue;
                 const auto bit = interrupt::BitOfCaption(caption);
@@ -862,8 +865,8 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
         before = ParseLine(args, mainOptions, LineEnd::AtPositional);
     } catch (UsageError& e) {
         if (e.unknownOption)
-            e.message += " Only " + Dashed(gbkOption.name) + ", " + Dashed(outputOption.name) + ", " +
-                         Dashed(helpOption.name) + " and " + Dashed(versionOption.name) + " stand before the command.";
+            e.message += "; only " + Dashed(gbkOption.name) + ", " + Dashed(outputOption.name) + ", " +
+                         Dashed(helpOption.name) + " and " + Dashed(versionOption.name) + " stand before the command";
         throw;
     }
     bool gbk = before.Has(gbkOption);

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ int main(int argc, char* argv[])
     int code = quorvel::cli::RunDriver(args, out, err);
     if (!WriteAll(stdout, out)) {
         // A full disk or a closed pipe: the result did not arrive, so it is no success.
-        err += "quorvel-gen: cannot write the output\n";
+        err += "quorvel-gen: cannot write standard output: " + std::string(std::strerror(errno)) + '\n';
         code = quorvel::cli::kExitGenerationFailed;
     }
     WriteAll(stderr, err);

@@ -10,6 +10,9 @@ namespace quorvel::cli {
 
 inline std::string Str(std::string_view text) { return std::string(text); }
 
+// A value or an argument as quorvel-gen's messages quote it: "9", "extra".
+inline std::string InQuotes(std::string_view text) { return "\"" + Str(text) + "\""; }
+
 // `parts` with `separator` between them and `lastSeparator` before the last
 // ("a, b or c").
 inline std::string Join(const std::vector<std::string>& parts, std::string_view separator,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -159,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputRow{"interrupt repeated --enable", {"interrupt", "--enable", "IRQ3_KEY", "--enable", "IRQ6_TMB2"},
                   "INT_Ctrl = 0x81;\r\n\r\n\r\nvoid IRQ3(void) __attribute__ ((ISR));\r\n \r\n"
                   "void IRQ6(void) __attribute__ ((ISR));\r\n \r\n"},
+        OutputRow{"interrupt captions with blanks around the commas", {"interrupt", "--enable", " FIQ_T0 ,\tFIQ_T1 , "},
+                  "INT_Ctrl = 0x2800;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
         OutputRow{"interrupt empty list items skipped", {"interrupt", "--enable", ",,fiq_t0,"},
                   "INT_Ctrl = 0x2000;\r\n\r\n\r\nvoid FIQ(void) __attribute__ ((ISR));\r\n \r\n"},
         OutputRow{"interrupt nothing enabled", {"interrupt"}, "INT_Ctrl = 0x0;\r\n\r\n\r\n"},
@@ -249,11 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"no command", {}, 2, "quorvel-gen: no command given\nTry \"quorvel-gen --help\".\n"},
         FailureRow{"unknown command", {"clocks"}, 2, "unknown command \"clocks\""},
         FailureRow{"unknown option", {"clock", "--fast"}, 2,
-                   "quorvel-gen clock: Unknown option 'fast'.\nTry \"quorvel-gen clock --help\".\n"},
-        FailureRow{"option of another command", {"timebase", "--no-comments"}, 2, "'no-comments'"},
+                   "quorvel-gen clock: unknown option --fast\nTry \"quorvel-gen clock --help\".\n"},
+        FailureRow{"option of another command", {"timebase", "--no-comments"}, 2, "unknown option --no-comments\n"},
         FailureRow{"command option before the command", {"--pll", "1", "clock"}, 2,
-                   "Unknown option 'pll'. Only --gbk, --output, --help and --version stand before the command."},
-        FailureRow{"version after the command", {"clock", "--version"}, 2, "'version'"},
+                   "unknown option --pll; only --gbk, --output, --help and --version stand before the command\n"},
+        FailureRow{"version after the command", {"clock", "--version"}, 2, "unknown option --version\n"},
         FailureRow{"stray argument", {"clock", "3"}, 2, "unexpected argument \"3\""},
         FailureRow{"an option after the -- between pages", {"clock", "--", "--pll"}, 2,
                    "quorvel-gen clock: \"--pll\" after \"--\" is not the command of a page (clock, timebase, timer, adc "
@@ -267,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"reload joins no page", {"reload", "--source", "4096Hz", "--freq", "100", "--", "clock"}, 2,
                    "quorvel-gen reload: unexpected argument \"clock\""},
         FailureRow{"a usage error in the second page names it", {"clock", "--", "timer", "--pll"}, 2,
-                   "quorvel-gen timer: Missing value after '--pll'.\nTry \"quorvel-gen timer --help\".\n"},
+                   "quorvel-gen timer: --pll needs a value\nTry \"quorvel-gen timer --help\".\n"},
         FailureRow{"a refusal in the second page: nothing of the first comes out",
                    {"clock", "--", "timer", "--pwm", "16"}, 1, Str(messages::kPwmRange)},
-        FailureRow{"missing value", {"clock", "--pll"}, 2, "Missing value after '--pll'."},
-        FailureRow{"value given to a flag", {"clock", "--strong=1"}, 2, "Unexpected value after '--strong'."},
+        FailureRow{"missing value", {"clock", "--pll"}, 2, "--pll needs a value\n"},
+        FailureRow{"value given to a flag", {"clock", "--strong=1"}, 2, "--strong takes no value, but was given \"1\"\n"},
         FailureRow{"bad number", {"clock", "--cpu", "3x"}, 2, "--cpu: \"3x\""},
         FailureRow{"signed number", {"clock", "--cpu", "+3"}, 2, "--cpu: \"+3\""},
         FailureRow{"empty value", {"clock", "--pll="}, 2, "--pll: \"\""},
@@ -331,7 +335,62 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"a tab that the calculator passes over",
                    {"timer", "--source", "4096Hz", "--freq", "100\t", "--", "clock"}, 1,
                    "quorvel-gen: 需要的频率含有控制字符（U+0009），不能写入生成的代码！\n"},
-        FailureRow{"a control character in an option name", {"clock", "--a\x1B"}, 2, "Unknown option 'a\\x1B'."}),
+        FailureRow{"a control character in an option name", {"clock", "--a\x1B"}, 2, "unknown option --a\\x1B\n"}),
+    RowName{});
+
+// Every usage message in one style, whatever it is about: lower case, no
+// final stop, the option as typed with its dashes, values and arguments in
+// double quotes; then the pointer to the help of what was run.
+struct UsageRow {
+    const char* name;
+    Args args;
+    std::string command;  // what the message names: "" or "clock"
+    std::string message;
+    friend void PrintTo(const UsageRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class UsageMessage : public testing::TestWithParam<UsageRow> {};
+
+TEST_P(UsageMessage, OneStyle)
+{
+    const test::ProgramResult result = RunGen(GetParam().args);
+    const std::string program = "quorvel-gen" + (GetParam().command.empty() ? "" : " " + GetParam().command);
+    EXPECT_EQ(result.err, program + ": " + GetParam().message + "\nTry \"" + program + " --help\".\n");
+    EXPECT_EQ(result.code, cli::kExitUsage);
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UsageMessage,
+    testing::Values(
+        UsageRow{"an unknown option", {"clock", "--fast"}, "clock", "unknown option --fast"},
+        UsageRow{"an unknown option with a value", {"clock", "--fast=3"}, "clock", "unknown option --fast"},
+        UsageRow{"an unknown short option", {"clock", "-x"}, "clock", "unknown option -x"},
+        UsageRow{"an unknown short option among known ones", {"clock", "-hx"}, "clock", "unknown option -x"},
+        UsageRow{"a command's option before the command", {"--pll", "1", "clock"}, "",
+                 "unknown option --pll; only --gbk, --output, --help and --version stand before the command"},
+        UsageRow{"an unknown short option before the command", {"-x", "clock"}, "",
+                 "unknown option -x; only --gbk, --output, --help and --version stand before the command"},
+        UsageRow{"a value given to a flag", {"clock", "--strong=1"}, "clock", "--strong takes no value, but was given \"1\""},
+        UsageRow{"no value at the end", {"clock", "--pll"}, "clock", "--pll needs a value"},
+        UsageRow{"no value for a short option", {"clock", "-o"}, "clock", "-o needs a value"},
+        UsageRow{"an argument that is no option", {"clock", "3"}, "clock", "unexpected argument \"3\""},
+        UsageRow{"a second file", {"decode", "a.c", "b.c"}, "decode", "unexpected argument \"b.c\" after the file to read"},
+        UsageRow{"a required option missing", {"reload", "--freq", "1"}, "reload", "--source is required"},
+        UsageRow{"a value given with =", {"timer", "--timer=T2"}, "timer", "--timer: \"T2\" is not one of: T0, T1"},
+        UsageRow{"a reload value out of range", {"timer", "--source", "4096Hz", "--reload", "0x10000"}, "timer",
+                 "--reload: \"0x10000\" is not a reload value (0x0 to 0xFFFF, or 0 to 65535)"},
+        UsageRow{"an option the page does not allow here", {"clock", "--cpu", "6", "--sleep-stops"}, "clock",
+                 "--sleep-stops needs --cpu 7 (停止（睡眠状态）)"},
+        UsageRow{"an unknown interrupt between blanks", {"interrupt", "--enable", "FIQ_T0, FIQ_T2"}, "interrupt",
+                 "--enable: \"FIQ_T2\" is not an interrupt (the interrupts: FIQ_Fosc/1024, IRQ0_Fosc/1024, FIQ_T0, "
+                 "IRQ1_T0, FIQ_T1, IRQ2_T1, IRQ3_EXT1, IRQ3_EXT0, IRQ3_KEY, IRQ4_4KHz, IRQ4_2KHz, IRQ4_1KHz, IRQ5_4Hz, "
+                 "IRQ5_2Hz, IRQ6_TMB1, IRQ6_TMB2)"},
+        UsageRow{"two forms at once", {"decode", "--json", "--commands"}, "decode", "--json and --commands exclude each other"},
+        UsageRow{"an unknown command", {"clocks"}, "", "unknown command \"clocks\""},
+        UsageRow{"no command", {}, "", "no command given"},
+        UsageRow{"a command that joins no page", {"clock", "--", "header"}, "clock",
+                 "\"header\" after \"--\" is not the command of a page (clock, timebase, timer, adc or interrupt)"}),
     RowName{});
 
 // A full disk: the result did not arrive, so it is no success.
@@ -339,7 +398,7 @@ TEST(Output, AWriteFailureIsAFailure)
 {
     const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, {.input = std::nullopt, .stdoutPath = "/dev/full"});
     EXPECT_EQ(result.code, cli::kExitGenerationFailed);
-    EXPECT_EQ(result.err, "quorvel-gen: cannot write the output\n");
+    EXPECT_EQ(result.err, "quorvel-gen: cannot write standard output: " + Str(std::strerror(ENOSPC)) + "\n");
 }
 
 // Outputs joined by the shell keep every line of each: the second page's first

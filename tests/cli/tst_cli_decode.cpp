@@ -579,7 +579,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"commands in GBK", {"decode", "--commands", "--gbk"}, "INT_Ctrl = 0;", 2,
                    "quorvel-gen decode: --commands writes UTF-8 only; --gbk is for the report\n" + kTryDecode},
         RefusalRow{"an option of a page", {"decode", "--pll", "1"}, "INT_Ctrl = 0;", 2,
-                   "quorvel-gen decode: Unknown option 'pll'.\n" + kTryDecode}),
+                   "quorvel-gen decode: unknown option --pll\n" + kTryDecode}),
     RowName{});
 
 // ---- what is read in part ------------------------------------------------------------
