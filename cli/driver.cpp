@@ -22,6 +22,7 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/text.h"
+#include "cli/update_command.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
 #include "generator/format.h"
@@ -181,6 +182,8 @@ public:
     virtual void CheckGbk() const {}
     // Generates, once every given option has been applied.
     virtual Output Run() = 0;
+    // A page's command: the settings record its options give, for update.
+    virtual std::optional<PageSettings> PageRecord() { return std::nullopt; }
 
     // The name and, where it has them, the operands: what the synopsis starts with.
     std::string SynopsisName() const
@@ -235,6 +238,12 @@ public:
         if (const std::optional<Error> error = Generate(record_, showComments_, area))
             throw GenerationError{error->message};
         return CodeOutput(area);
+    }
+
+    std::optional<PageSettings> PageRecord() override
+    {
+        Check(record_);
+        return record_;
     }
 
 protected:
@@ -524,6 +533,22 @@ public:
 
     Output Run() override
     {
+        Record();
+        StringCodeArea area;
+        if (const std::optional<Error> error = GenerateTimerCode(record_, showComments_, area))
+            throw GenerationError{error->message};
+        return CodeOutput(area);
+    }
+
+    std::optional<PageSettings> PageRecord() override
+    {
+        Record();
+        return record_;
+    }
+
+private:
+    void Record()
+    {
         record_.timer = in_.timer;
         record_.source = in_.SourceIndex();
         const timer::TimerSource& source = timer::SourceAt(record_.timer, record_.source);
@@ -539,13 +564,8 @@ public:
             const Reload reload = in_.Calculate(source);
             record_.reload = ComputedReload{reload.value, reload.actualFrequency, Str(*in_.wanted)};
         }
-        StringCodeArea area;
-        if (const std::optional<Error> error = GenerateTimerCode(record_, showComments_, area))
-            throw GenerationError{error->message};
-        return CodeOutput(area);
     }
 
-private:
     TimerInputs in_;
     std::optional<std::uint16_t> reload_;
     TimerSettings record_;
@@ -610,6 +630,8 @@ public:
         GenerateInterruptCode(record_, area);
         return CodeOutput(area);
     }
+
+    std::optional<PageSettings> PageRecord() override { return record_; }
 
 private:
     InterruptSettings record_;
@@ -731,6 +753,27 @@ private:
     Form form_ = Form::Report;
 };
 
+// ---- a firmware file's lines in place ----
+
+class UpdateCommand final : public Command {
+public:
+    explicit UpdateCommand(const Inputs& inputs) : Command(kUpdateCommand), inputs_(inputs)
+    {
+        options_ = UpdateOptionDefs();
+    }
+
+    std::string Summary() const override { return UpdateSummary(); }
+    std::string Description() const override { return {}; }
+    std::string OperandsSynopsis() const override { return UpdateOperands(); }
+    Output Run() override { return {}; }
+
+    // Its arguments hold the page commands' options among its own: it reads them itself.
+    Output RunWith(std::span<const std::string> args, const WriteSeam& write);
+
+private:
+    const Inputs& inputs_;
+};
+
 // Every command, in the order of the help.
 std::vector<std::unique_ptr<Command>> Commands(const Inputs& inputs)
 {
@@ -745,23 +788,41 @@ std::vector<std::unique_ptr<Command>> Commands(const Inputs& inputs)
     commands.push_back(std::make_unique<InterruptCommand>());
     commands.push_back(std::make_unique<HeaderCommand>());
     commands.push_back(std::make_unique<DecodeCommand>(inputs));
+    commands.push_back(std::make_unique<UpdateCommand>(inputs));
     return commands;
 }
 
-// ---- help -------------------------------------------------------------------
-
-// Between the pages of one call: it ends one page's options, as "--" ends
-// the options of a command, and the next page's command follows.
-constexpr std::string_view kPageSeparator = "--";
-
-// "clock, timebase, timer, adc or interrupt".
-std::string PageCommandNames()
+// The settings record that one page command's arguments give.
+PageSettings PageRecordOf(std::span<const std::string> args, const Inputs& inputs)
 {
-    std::vector<std::string> names;
-    for (const Page& page : kPages)
-        names.push_back(Str(page.command));
-    return Join(names, ", ", " or ");
+    const std::vector<std::unique_ptr<Command>> commands = Commands(inputs);
+    for (const auto& command : commands) {
+        if (args.empty() || command->Name() != args.front())
+            continue;
+        const std::span<const OptionDef> options = command->Options();
+        const ParsedLine line = ParseLine(args.subspan(1), options, LineEnd::AtEnd);
+        command->TakeOperands(line.positionals);
+        ApplyOptions(line, options);
+        if (auto record = command->PageRecord())
+            return *record;
+        break;
+    }
+    throw UsageError{(args.empty() ? std::string("no page command given") : InQuotes(args.front()) + " is no page's command") +
+                     " (the pages: " + PageCommandNames() + ")"};
 }
+
+Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam& write)
+{
+    try {
+        return {RunUpdate(args, [this](std::span<const std::string> page) { return PageRecordOf(page, inputs_); },
+                          write),
+                false};
+    } catch (const GenerationError& e) {
+        throw UpdateFailed{{e.message}};
+    }
+}
+
+// ---- help -------------------------------------------------------------------
 
 std::string MainHelp(std::span<const OptionDef> mainOptions, const std::vector<std::unique_ptr<Command>>& commands)
 {
@@ -856,7 +917,7 @@ void TakeLast(const ParsedLine& line, const OptionDef& option, std::optional<std
     }
 }
 
-Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
+Outcome Run(const std::vector<std::string>& args, const Inputs& inputs, const WriteSeam& write)
 {
     const std::array<OptionDef, 4> mainOptions = {HelpOption(), VersionOption(), GbkOption(), OutputOption()};
     const auto& [helpOption, versionOption, gbkOption, outputOption] = mainOptions;
@@ -882,6 +943,15 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs)
     std::unique_ptr<Command> command = MakeCommand(name, inputs);
     if (!command)
         throw UsageError{"unknown command " + InQuotes(name)};
+    if (auto* update = dynamic_cast<UpdateCommand*>(command.get())) {
+        std::optional<std::string_view> file;
+        TakeLast(before, outputOption, file);
+        try {
+            return {update->RunWith(std::span(args).subspan(before.end), write), gbk, file};
+        } catch (const UsageError& e) {
+            throw CommandUsageError{update->Name(), e.message};
+        }
+    }
     // The pages of one call, each up to the separator before the next.
     std::vector<Call> calls;
     for (std::size_t at = before.end;;) {
@@ -996,12 +1066,12 @@ int RunDriver(const std::vector<std::string>& args, std::string& out, std::strin
 }
 
 int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err,
-              const Outputs& outputs)
+              const Outputs& outputs, const WriteSeam& write)
 {
     out.clear();
     err.clear();
     try {
-        Outcome outcome = Run(args, inputs);
+        Outcome outcome = Run(args, inputs, write);
         const std::optional<std::string_view> file = outcome.file;
         const std::vector<std::string> notRead = std::move(outcome.output.notRead);
         out = Encode(std::move(outcome));
@@ -1025,6 +1095,9 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
     } catch (const GenerationError& e) {
         err = Str(kProgram) + ": " + Printable(e.message) + '\n';
     } catch (const CodeRefused& e) {
+        for (const std::string& reason : e.reasons)
+            err += Str(kProgram) + ": " + Printable(reason) + '\n';
+    } catch (const UpdateFailed& e) {
         for (const std::string& reason : e.reasons)
             err += Str(kProgram) + ": " + Printable(reason) + '\n';
     } catch (const std::exception& e) {

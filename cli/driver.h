@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "generator/file_replace.h"
+
 namespace quorvel::cli {
 
 enum ExitCode : int {
@@ -52,8 +54,10 @@ Outputs SystemOutputs();
 // to `outputs`), those for standard error (always UTF-8) into `err`; `out`
 // stays empty unless the result is kExitSuccess or kExitPartlyRead, so a
 // caller never shows part of a result but what decode says it read.
+// `write` is how update replaces its file: a test puts a full disk, or a
+// file replaced meanwhile, in there.
 int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err,
-              const Outputs& outputs = {});
+              const Outputs& outputs = {}, const WriteSeam& write = {});
 
 // The same with SystemInputs() and SystemOutputs().
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err);

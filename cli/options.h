@@ -24,6 +24,10 @@ inline constexpr std::string_view kHeaderCommand = "header";
 inline constexpr std::string_view kDecodeCommand = "decode";
 inline constexpr std::string_view kJsonOption = "json";
 inline constexpr std::string_view kCommandsOption = "commands";
+inline constexpr std::string_view kUpdateCommand = "update";
+// Between the pages of one call: it ends one page's options, as "--" ends
+// the options of a command, and the next page's command follows.
+inline constexpr std::string_view kPageSeparator = "--";
 // The operand that names standard input as the file to read.
 inline constexpr std::string_view kStandardInputOperand = "-";
 

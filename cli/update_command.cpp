@@ -1,0 +1,208 @@
+#include "cli/update_command.h"
+
+#include <algorithm>
+#include <string_view>
+#include <variant>
+
+#include "cli/options.h"
+#include "cli/text.h"
+#include "generator/update.h"
+
+namespace quorvel::cli {
+namespace {
+
+constexpr std::string_view kDiffOption = "diff";
+constexpr std::string_view kBackupOption = "backup";
+constexpr std::string_view kAppendOption = "append";
+constexpr std::string_view kCommentsOption = "comments";
+
+struct Request {
+    std::string file;
+    std::vector<std::vector<std::string>> pages;  // each a page command and its options
+    UpdateOptions options;
+    bool diff = false;
+    bool backup = false;
+    bool help = false;
+};
+
+// The flags of update itself, and what each does to the request.
+struct UpdateFlag {
+    std::string_view name;
+    char shortName;
+    std::string_view help;
+    void (*set)(Request&);
+};
+
+const UpdateFlag kFlags[] = {
+    {kDiffOption, '\0', "Print a unified diff of the change, in the file's own encoding and line breaks, and change "
+                        "nothing.",
+     [](Request& r) { r.diff = true; }},
+    {kBackupOption, '\0', "Keep the old file as FILE~.", [](Request& r) { r.backup = true; }},
+    {kAppendOption, '\0',
+     "Add the lines of a page at the end of FILE when it has none of the page's statements, instead of refusing.",
+     [](Request& r) { r.options.append = true; }},
+    {kCommentsOption, '\0', "Write their comments on all the lines written.",
+     [](Request& r) { r.options.comments = CommentPolicy::Always; }},
+    {kNoCommentsOption, '\0', "Write no comments on the lines written.",
+     [](Request& r) { r.options.comments = CommentPolicy::Never; }},
+    {kHelpOption, 'h', "", [](Request& r) { r.help = true; }},
+};
+
+const UpdateFlag* FlagNamed(std::string_view arg)
+{
+    for (const UpdateFlag& flag : kFlags) {
+        if (arg == Dashed(flag.name) || (flag.shortName != '\0' && arg == std::string{'-', flag.shortName}))
+            return &flag;
+    }
+    return nullptr;
+}
+
+Request Read(std::span<const std::string> args)
+{
+    Request request;
+    bool comments = false;
+    bool noComments = false;
+    std::vector<std::string> page;
+    const auto endPage = [&] {
+        if (page.empty()) {
+            if (!request.file.empty() || !request.pages.empty())
+                throw UsageError{"a page command is missing (before or after " + Str(kPageSeparator) + ")"};
+            return;
+        }
+        request.pages.push_back(std::move(page));
+        page.clear();
+    };
+    for (const std::string& arg : args) {
+        if (arg == kPageSeparator) {
+            if (request.file.empty())
+                throw UsageError{"FILE is missing before " + Str(kPageSeparator)};
+            endPage();
+            continue;
+        }
+        if (const UpdateFlag* flag = FlagNamed(arg)) {
+            flag->set(request);
+            comments = comments || flag->name == kCommentsOption;
+            noComments = noComments || flag->name == kNoCommentsOption;
+            continue;
+        }
+        if (request.file.empty()) {
+            if (arg.size() > 1 && arg.front() == '-')
+                throw UsageError{"unknown option " + arg + " (before FILE)", true};
+            request.file = arg;
+            continue;
+        }
+        page.push_back(arg);
+    }
+    if (request.help)
+        return request;
+    if (comments && noComments)
+        throw UsageError{Dashed(kCommentsOption) + " and " + Dashed(kNoCommentsOption) + " exclude each other"};
+    if (request.file.empty())
+        throw UsageError{"no FILE given"};
+    if (page.empty())
+        throw UsageError{"no page command given after " + request.file + " (the pages: " + PageCommandNames() + ")"};
+    endPage();
+    return request;
+}
+
+std::string Help()
+{
+    const std::string usage = "Usage: " + Str(kProgram) + ' ';
+    std::vector<OptionDef> options = UpdateOptionDefs();
+    const std::string synopsis = Synopsis(Str(kUpdateCommand), options, Columns(usage));
+    options.push_back({kHelpOption, 'h', {}, [] { return Str("Show this help."); }});
+    return usage + synopsis + "\n" + std::string(Columns(usage) + kUpdateCommand.size() + 1, ' ') + "FILE COMMAND [OPTIONS] [" +
+           Str(kPageSeparator) + " COMMAND [OPTIONS]]...\n\n" +
+           Wrapped("Replaces the register statements of the pages in FILE, each with the comment on its line, by the "
+                   "lines the page commands write, and keeps everything else byte for byte: other code, blank "
+                   "lines, the indentation, comments elsewhere, the encoding (UTF-8 with or without a BOM, or GBK) "
+                   "and each line's own line break. A statement that keeps its value is left as it stands, its "
+                   "comment included. A register the file does not assign yet goes on a line of its own after the page's "
+                   "last statement; a statement the page no longer writes is taken out. Comments are written where "
+                   "the line replaced had one, unless " +
+                       Dashed(kCommentsOption) + " or " + Dashed(kNoCommentsOption) +
+                       " says otherwise. Several pages are separated by " + Str(kPageSeparator) +
+                       ". The file is replaced atomically, and only when it changes. It is refused, the file "
+                       "untouched and every reason named (exit status 1), when a register of a page is assigned "
+                       "more than once, inside #if 0, through an expression or a compound assignment, when the "
+                       "file is neither UTF-8 nor GBK, or when it has none of a page's statements (unless " +
+                       Dashed(kAppendOption) + ").",
+                   0, 0) +
+           "\n\n" + OptionsTable(options) + '\n' +
+           Wrapped("The page commands: " + PageCommandNames() + "; \"" + Str(kProgram) + " COMMAND " +
+                       Dashed(kHelpOption) + "\" lists the options of each.",
+                   0, 0) +
+           '\n';
+}
+
+std::string Reason(const std::string& file, const UpdateRefusal& refusal)
+{
+    std::string reason = file + (refusal.line > 0 ? ":" + std::to_string(refusal.line) : std::string()) + ": " +
+                         refusal.message;
+    if (refusal.kind == UpdateRefusal::Kind::NoStatement)
+        reason += "; " + Dashed(kAppendOption) + " adds its lines at the end of the file";
+    return reason;
+}
+
+}  // namespace
+
+std::vector<OptionDef> UpdateOptionDefs()
+{
+    std::vector<OptionDef> options;
+    // For the synopsis and the help only: Read matches the flags itself,
+    // since the page commands' options stand among them.
+    for (const UpdateFlag& flag : kFlags)
+        if (flag.name != kHelpOption)
+            options.push_back({flag.name, flag.shortName, {}, [help = flag.help] { return Str(help); }});
+    return options;
+}
+
+std::string UpdateSummary() { return "replaces the pages' register statements in a firmware file, in place"; }
+
+std::string UpdateOperands() { return "FILE COMMAND..."; }
+
+std::string PageCommandNames()
+{
+    std::vector<std::string> names;
+    for (const Page& page : kPages)
+        names.push_back(Str(page.command));
+    return Join(names, ", ", " or ");
+}
+
+std::string RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam)
+{
+    const Request request = Read(args);
+    if (request.help)
+        return Help();
+    std::vector<PageSettings> pages;
+    for (const std::vector<std::string>& page : request.pages) {
+        try {
+            pages.push_back(readPage(page));
+        } catch (UsageError& e) {
+            e.message = page.front() + ": " + e.message;
+            throw;
+        }
+    }
+
+    auto read = ReadWholeFile(request.file);
+    if (const FileFailure* failure = std::get_if<FileFailure>(&read))
+        throw UpdateFailed{{failure->reason}};
+    const FileContent& content = std::get<FileContent>(read);
+    const UpdateResult result = UpdateFirmware(content.bytes, pages, request.options);
+    if (!result.refusals.empty()) {
+        UpdateFailed failed;
+        for (const UpdateRefusal& refusal : result.refusals)
+            failed.reasons.push_back(Reason(request.file, refusal));
+        failed.reasons.push_back(request.file + " is left as it was");
+        throw failed;
+    }
+    if (request.diff)
+        return UnifiedDiff(content.bytes, result.text, request.file);
+    if (!result.Changed(content.bytes))
+        return {};
+    if (auto failure = ReplaceFile(request.file, content, result.text, {.keepBackup = request.backup}, seam))
+        throw UpdateFailed{{failure->reason, request.file + " is left as it was"}};
+    return {};
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,38 @@
+// quorvel-gen update FILE COMMAND [OPTIONS] [-- COMMAND [OPTIONS]]...: the
+// register statements of pages replaced in a firmware file, in place.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "generator/file_replace.h"
+#include "generator/settings.h"
+
+namespace quorvel::cli {
+
+// The file was not changed: every reason, one a line, exit status 1.
+struct UpdateFailed {
+    std::vector<std::string> reasons;
+};
+
+// The settings record of one page command and its options ("timer",
+// "--source", "4096Hz", ...); throws UsageError.
+using PageReader = std::function<PageSettings(std::span<const std::string> args)>;
+
+// update's own options, for the synopsis of the command list.
+std::vector<OptionDef> UpdateOptionDefs();
+std::string UpdateSummary();
+std::string UpdateOperands();
+// "clock, timebase, timer, adc or interrupt".
+std::string PageCommandNames();
+
+// Runs update with the arguments after its name: returns what goes to
+// standard output (the diff with --diff, the help, or nothing); throws
+// UsageError for a bad command line and UpdateFailed when the file is not
+// changed as asked.
+std::string RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam);
+
+}  // namespace quorvel::cli

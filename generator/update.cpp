@@ -1,0 +1,709 @@
+#include "generator/update.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "generator/code_area.h"
+#include "generator/decode.h"
+#include "generator/format.h"
+#include "generator/gbk.h"
+#include "generator/generators.h"
+#include "generator/register_statements.h"
+#include "generator/utf8.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+using Kind = UpdateRefusal::Kind;
+
+// The registers a page's settings stand for: a timer page only its timer's.
+std::vector<Register> ScopeOf(const PageSettings& settings)
+{
+    if (const auto* timer = std::get_if<TimerSettings>(&settings))
+        return {timer::ControlRegister(timer->timer), timer::ReloadRegister(timer->timer),
+                timer::PwmRegister(timer->timer)};
+    const auto registers = PageRegisters(static_cast<PageId>(settings.index()));
+    return {registers.begin(), registers.end()};
+}
+
+// "timer T0", "clock": the page as quorvel-gen names it.
+std::string PageName(const PageSettings& settings)
+{
+    const std::string command(kPages[settings.index()].command);
+    if (const auto* timer = std::get_if<TimerSettings>(&settings))
+        return Cat({command, " ", timer::TimerName(timer->timer)});
+    return command;
+}
+
+// One register line as a generator wrote it.
+struct GeneratedLine {
+    std::string statement;  // "T0 = 0xFFD7;"
+    std::string comment;    // "\t//T0频率设置为：100Hz", or empty
+    std::optional<std::uint32_t> value;
+};
+
+std::optional<std::uint32_t> ValueOfText(std::string_view text)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The register lines of a generated text, by register. Lines that assign no
+// register (the handler declarations, the empty lines) are not the updater's.
+std::map<Register, GeneratedLine> RegisterLines(const std::string& text)
+{
+    std::map<Register, GeneratedLine> lines;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t next = text.find(kLineBreak, at);
+        if (next == std::string::npos)
+            next = text.size();
+        const std::string_view line = std::string_view(text).substr(at, next - at);
+        at = next + kLineBreak.size();
+        const std::size_t equals = line.find(" = ");
+        const std::size_t semicolon = line.find(';');
+        if (equals == std::string_view::npos || semicolon == std::string_view::npos || semicolon < equals)
+            continue;
+        for (const RegisterInfo& info : kRegisters) {
+            if (line.substr(0, equals) != info.name)
+                continue;
+            const std::string_view valueText = line.substr(equals + 3, semicolon - equals - 3);
+            lines[info.id] = {std::string(line.substr(0, semicolon + 1)), std::string(line.substr(semicolon + 1)),
+                              ValueOfText(valueText)};
+        }
+    }
+    return lines;
+}
+
+struct Generated {
+    std::map<Register, GeneratedLine> with;     // comments shown
+    std::map<Register, GeneratedLine> without;  // comments left out
+    std::vector<Register> order;                // the registers in the order of the lines
+};
+
+std::variant<Generated, std::string> GenerateLines(const PageSettings& settings)
+{
+    StringCodeArea with;
+    StringCodeArea without;
+    if (const auto error = Generate(settings, true, with))
+        return error->message;
+    if (const auto error = Generate(settings, false, without))
+        return error->message;
+    Generated g{RegisterLines(with.Text()), RegisterLines(without.Text()), {}};
+    for (const Register reg : ScopeOf(settings)) {
+        if (g.with.count(reg) != 0)
+            g.order.push_back(reg);
+    }
+    // Lines keep the generator's order, which is that of the page's registers
+    // except for T0_Ctrl before T0: ScopeOf lists them control, reload, PWM.
+    return g;
+}
+
+// The page's settings as the file has them, where it has them all.
+std::optional<PageSettings> DecodedPage(const DecodeResult& decoded, const PageSettings& asked)
+{
+    switch (static_cast<PageId>(asked.index())) {
+    case PageId::Clock:
+        if (decoded.clock)
+            return *decoded.clock;
+        break;
+    case PageId::Timebase:
+        if (decoded.timebase)
+            return *decoded.timebase;
+        break;
+    case PageId::Timer:
+        if (const auto& t = decoded.Timer(std::get<TimerSettings>(asked).timer))
+            return *t;
+        break;
+    case PageId::Adc:
+        if (decoded.adc)
+            return *decoded.adc;
+        break;
+    case PageId::Interrupt:
+        if (decoded.interrupt)
+            return *decoded.interrupt;
+        break;
+    }
+    return std::nullopt;
+}
+
+struct Edit {
+    std::size_t begin;
+    std::size_t end;
+    std::string text;  // UTF-8 until encoded
+};
+
+bool OnlyBlanks(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::string_view Indentation(std::string_view text, const LineSpan& line)
+{
+    std::size_t k = line.begin;
+    while (k < line.contentEnd && (text[k] == ' ' || text[k] == '\t'))
+        ++k;
+    return text.substr(line.begin, k - line.begin);
+}
+
+// The break the file's first line ends with; CR LF, the code area's, when it has none.
+std::string_view FirstBreak(std::string_view text)
+{
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string_view::npos)
+        return kLineBreak;
+    return newline > 0 && text[newline - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+}
+
+std::string LineText(std::int64_t line) { return std::to_string(line); }
+
+class Updater {
+public:
+    Updater(std::string_view bytes, std::span<const PageSettings> pages, const UpdateOptions& options)
+        : bytes_(bytes), pages_(pages), options_(options)
+    {
+    }
+
+    UpdateResult Run()
+    {
+        if (!ReadEncoding())
+            return Finish();
+        statements_ = FindRegisterStatements(bytes_, result_.encoding == FileEncoding::Gbk);
+        decoded_ = DecodeRegisterCode(utf8_);
+        std::vector<Register> asked;
+        for (const PageSettings& page : pages_) {
+            const std::vector<Register> scope = ScopeOf(page);
+            if (std::find(asked.begin(), asked.end(), scope.front()) != asked.end()) {
+                Refuse({Kind::PageTwice, 0, PageName(page), {}, 0,
+                        Cat({"the page ", PageName(page), " is asked for more than once"})});
+                continue;
+            }
+            asked.insert(asked.end(), scope.begin(), scope.end());
+            UpdatePage(page, scope);
+        }
+        asked_ = asked;
+        if (refusals_.empty())
+            Apply();
+        return Finish();
+    }
+
+private:
+    bool ReadEncoding()
+    {
+        if (bytes_.starts_with(kBom)) {
+            result_.encoding = FileEncoding::Utf8WithBom;
+            utf8_ = std::string(bytes_.substr(kBom.size()));
+            if (IsValidUtf8(utf8_))
+                return true;
+        } else if (IsValidUtf8(bytes_)) {
+            result_.encoding = FileEncoding::Utf8;
+            utf8_ = std::string(bytes_);
+            return true;
+        } else if (auto converted = GbkToUtf8(bytes_); std::holds_alternative<std::string>(converted)) {
+            result_.encoding = FileEncoding::Gbk;
+            utf8_ = std::move(std::get<std::string>(converted));
+            return true;
+        }
+        Refuse({Kind::NotText, 0, {}, {}, 0, "the file is neither valid UTF-8 nor GBK"});
+        return false;
+    }
+
+    void Refuse(UpdateRefusal refusal) { refusals_.push_back(std::move(refusal)); }
+
+    UpdateResult Finish()
+    {
+        std::stable_sort(refusals_.begin(), refusals_.end(),
+                         [](const UpdateRefusal& a, const UpdateRefusal& b) { return a.line < b.line; });
+        result_.refusals = std::move(refusals_);
+        if (!result_.refusals.empty())
+            result_.text.clear();
+        return std::move(result_);
+    }
+
+    // The statements of `scope` that can be changed in place; every one
+    // that cannot is refused.
+    std::vector<const RegisterStatement*> StatementsOf(const std::vector<Register>& scope)
+    {
+        std::vector<const RegisterStatement*> found;
+        std::map<Register, std::int64_t> firstLine;
+        for (const RegisterStatement& s : statements_) {
+            if (std::find(scope.begin(), scope.end(), s.reg) == scope.end())
+                continue;
+            const std::string name(Info(s.reg).name);
+            if (s.inDeadCode) {
+                Refuse({Kind::InDeadCode, s.line, name, {}, 0,
+                        name + " is assigned inside #if 0: whether that line is meant is not clear"});
+                continue;
+            }
+            if (const auto first = firstLine.find(s.reg); first != firstLine.end()) {
+                Refuse({Kind::AssignedTwice, s.line, name, {}, first->second,
+                        Cat({name, " is assigned again, after line ", LineText(first->second),
+                             ": which of the statements to change is not clear"})});
+                continue;
+            }
+            firstLine[s.reg] = s.line;
+            switch (s.form) {
+            case RegisterStatement::Form::Literal:
+                found.push_back(&s);
+                break;
+            case RegisterStatement::Form::Expression: {
+                std::string right;
+                for (const char c : s.rightSide) {
+                    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                    if (!blank)
+                        right += c;
+                    else if (!right.empty() && right.back() != ' ')
+                        right += ' ';
+                }
+                while (!right.empty() && right.back() == ' ')
+                    right.pop_back();
+                Refuse({Kind::Expression, s.line, name, right, 0,
+                        Cat({name, " is set to ", right.empty() ? "nothing" : right,
+                             ", not to a number: what to write in its place is not clear"})});
+                break;
+            }
+            case RegisterStatement::Form::Compound:
+                Refuse({Kind::Compound, s.line, name, std::string(s.op), 0,
+                        Cat({name, " is changed with ", s.op, ", not set: it cannot be replaced by a setting"})});
+                break;
+            case RegisterStatement::Form::Unterminated:
+                Refuse({Kind::Unterminated, s.line, name, {}, 0, name + ": the statement does not end with ';'"});
+                break;
+            }
+        }
+        // A statement refused leaves the others of the page unused.
+        return found;
+    }
+
+    std::optional<std::uint16_t> OldValue(const RegisterStatement& s) const
+    {
+        for (const Assignment& a : decoded_.assignments) {
+            if (a.reg == s.reg && a.line == s.line)
+                return a.value;
+        }
+        return std::nullopt;
+    }
+
+    std::string_view Trail(const RegisterStatement& s) const
+    {
+        return bytes_.substr(s.trailBegin, s.trailEnd - s.trailBegin);
+    }
+
+    void UpdatePage(const PageSettings& page, const std::vector<Register>& scope)
+    {
+        const std::size_t refusedBefore = refusals_.size();
+        const std::vector<const RegisterStatement*> existing = StatementsOf(scope);
+        auto generated = GenerateLines(page);
+        if (const std::string* error = std::get_if<std::string>(&generated)) {
+            Refuse({Kind::Generation, 0, PageName(page), *error, 0, Cat({PageName(page), ": ", *error})});
+            return;
+        }
+        if (refusals_.size() != refusedBefore)
+            return;
+        const Generated& lines = std::get<Generated>(generated);
+        written_.insert(written_.end(), lines.order.begin(), lines.order.end());
+
+        std::optional<std::map<Register, GeneratedLine>> asFile;
+        if (const auto decodedPage = DecodedPage(decoded_, page))
+            if (auto old = GenerateLines(*decodedPage); std::holds_alternative<Generated>(old))
+                asFile = std::move(std::get<Generated>(old).with);
+
+        if (existing.empty()) {
+            if (!options_.append) {
+                std::string list;
+                for (const Register reg : scope)
+                    list += (list.empty() ? "" : ", ") + std::string(Info(reg).name);
+                Refuse({Kind::NoStatement, 0, PageName(page), list, 0,
+                        Cat({"the file has none of the statements of the page ", PageName(page), " (", list, ")"})});
+                return;
+            }
+            Append(lines, options_.comments != CommentPolicy::Never);
+            return;
+        }
+
+        // Inserted lines carry comments where the page's other lines have them.
+        bool fileHasComments = false;
+        for (const RegisterStatement* s : existing) {
+            const auto line = lines.with.find(s->reg);
+            fileHasComments = fileHasComments || (s->comment && line != lines.with.end() && !line->second.comment.empty());
+        }
+
+        const RegisterStatement* anchor = nullptr;
+        for (const RegisterStatement* s : existing) {
+            if (lines.with.count(s->reg) == 0) {
+                Remove(*s);
+                continue;
+            }
+            Replace(*s, lines.with.at(s->reg), lines.without.at(s->reg),
+                    asFile ? &asFile->at(s->reg) : nullptr);
+            anchor = s;
+        }
+        if (!anchor)
+            anchor = existing.back();
+
+        std::vector<std::string> missing;
+        const bool comments = options_.comments == CommentPolicy::Always ||
+                              (options_.comments == CommentPolicy::AsInFile && fileHasComments);
+        for (const Register reg : lines.order) {
+            const bool inFile = std::any_of(existing.begin(), existing.end(),
+                                            [reg](const RegisterStatement* s) { return s->reg == reg; });
+            if (!inFile)
+                missing.push_back((comments ? lines.with : lines.without).at(reg).statement +
+                                  (comments ? lines.with : lines.without).at(reg).comment);
+        }
+        if (!missing.empty())
+            InsertAfter(*anchor, missing);
+    }
+
+    void Replace(const RegisterStatement& s, const GeneratedLine& with, const GeneratedLine& without,
+                 const GeneratedLine* asFile)
+    {
+        const bool commentable = !with.comment.empty();
+        const bool wantComment = commentable && (options_.comments == CommentPolicy::Always ||
+                                                 (options_.comments == CommentPolicy::AsInFile && s.comment));
+        const GeneratedLine& line = wantComment ? with : without;
+        const std::optional<std::uint16_t> old = OldValue(s);
+        // A statement that keeps its value keeps its comment, whatever the
+        // policy: only a comment that no longer says what the line does
+        // (the wanted frequency of the same reload changed) is rewritten.
+        bool same = old && line.value && *old == *line.value;
+        if (same && commentable && s.comment && wantComment)
+            same = Encoded(with.comment) == Trail(s) || (asFile && asFile->comment == with.comment);
+        if (same)
+            return;
+        if (wantComment && s.codeFollows) {
+            Refuse({Kind::CommentAfterCode, s.line, std::string(Info(s.reg).name), {}, 0,
+                    Cat({Info(s.reg).name, ": code follows the statement on its line, where its comment would go"})});
+            return;
+        }
+        edits_.push_back({s.begin, s.end, line.statement});
+        if (wantComment || s.comment)
+            edits_.push_back({s.trailBegin, s.trailEnd, wantComment ? line.comment : std::string()});
+    }
+
+    // Takes out a statement the page no longer writes: its whole line where
+    // nothing else stands on it.
+    void Remove(const RegisterStatement& s)
+    {
+        const LineSpan first = LineAt(bytes_, s.begin);
+        const LineSpan last = LineAt(bytes_, s.end - 1);
+        if (OnlyBlanks(bytes_.substr(first.begin, s.begin - first.begin)) && !s.codeFollows)
+            edits_.push_back({first.begin, last.end, {}});
+        else
+            edits_.push_back({s.begin, s.trailEnd, {}});
+    }
+
+    void InsertAfter(const RegisterStatement& anchor, const std::vector<std::string>& lines)
+    {
+        const LineSpan last = LineAt(bytes_, anchor.end - 1);
+        const std::string_view indent = Indentation(bytes_, LineAt(bytes_, anchor.begin));
+        std::string_view lineBreak = bytes_.substr(last.contentEnd, last.end - last.contentEnd);
+        std::string text;
+        if (lineBreak.empty()) {
+            // The statement ends the file without a break: the new lines follow one.
+            for (const std::string& line : lines)
+                text += Cat({FirstBreak(bytes_), indent, line});
+        } else {
+            for (const std::string& line : lines)
+                text += Cat({indent, line, lineBreak});
+        }
+        edits_.push_back({last.end, last.end, text});
+    }
+
+    void Append(const Generated& lines, bool comments)
+    {
+        const std::string_view lineBreak = FirstBreak(bytes_);
+        std::string text;
+        if (!bytes_.empty() && bytes_.back() != '\n')
+            text += lineBreak;
+        for (const Register reg : lines.order) {
+            const GeneratedLine& line = (comments ? lines.with : lines.without).at(reg);
+            text += Cat({line.statement, line.comment, lineBreak});
+        }
+        edits_.push_back({bytes_.size(), bytes_.size(), text});
+    }
+
+    std::string Encoded(const std::string& utf8)
+    {
+        if (result_.encoding != FileEncoding::Gbk)
+            return utf8;
+        auto gbk = Utf8ToGbk(utf8);
+        if (std::string* bytes = std::get_if<std::string>(&gbk))
+            return std::move(*bytes);
+        Refuse({Kind::NotEncodable, 0, {}, utf8, 0, "the line \"" + utf8 + "\" holds characters that GBK has no code for"});
+        return {};
+    }
+
+    void Apply()
+    {
+        std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+        std::string text;
+        text.reserve(bytes_.size() + 256);
+        std::size_t at = 0;
+        for (Edit& edit : edits_) {
+            if (edit.begin < at) {
+                const std::int64_t line = 1 + std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(edit.begin), '\n');
+                Refuse({Kind::Overlapping, line, {}, {}, 0,
+                        "a register statement stands inside another one: which to change is not clear"});
+                return;
+            }
+            text.append(bytes_.substr(at, edit.begin - at));
+            text += Encoded(edit.text);
+            at = edit.end;
+        }
+        text.append(bytes_.substr(at));
+        if (ReadsBack(text))
+            result_.text = std::move(text);
+    }
+
+    // The new text must hold every line written as a statement of its own,
+    // and every other register's statements as they were: a line inserted
+    // into the middle of another statement, or after a '.', would not be.
+    bool ReadsBack(std::string_view text)
+    {
+        const bool gbk = result_.encoding == FileEncoding::Gbk;
+        const std::vector<RegisterStatement> after = FindRegisterStatements(text, gbk);
+        const auto asked = [this](Register reg) { return std::find(asked_.begin(), asked_.end(), reg) != asked_.end(); };
+        for (const Register reg : written_) {
+            const auto count = std::count_if(after.begin(), after.end(), [reg](const RegisterStatement& s) {
+                return s.reg == reg && !s.inDeadCode && s.form == RegisterStatement::Form::Literal;
+            });
+            const auto all = std::count_if(after.begin(), after.end(), [reg](const RegisterStatement& s) { return s.reg == reg; });
+            if (count != 1 || all != 1) {
+                Refuse({Kind::BreaksCode, 0, std::string(Info(reg).name), {}, 0,
+                        Cat({"the ", Info(reg).name, " statement cannot go where it belongs without breaking the code "
+                             "around it: change the file by hand"})});
+                return false;
+            }
+        }
+        std::vector<std::string_view> before;
+        std::vector<std::string_view> now;
+        for (const RegisterStatement& s : statements_) {
+            if (!asked(s.reg))
+                before.push_back(bytes_.substr(s.begin, s.end - s.begin));
+        }
+        for (const RegisterStatement& s : after) {
+            if (!asked(s.reg))
+                now.push_back(text.substr(s.begin, s.end - s.begin));
+        }
+        if (before != now) {
+            Refuse({Kind::BreaksCode, 0, {}, {}, 0,
+                    "the lines cannot go where they belong without breaking other statements: change the file by hand"});
+            return false;
+        }
+        return true;
+    }
+
+    std::string_view bytes_;
+    std::span<const PageSettings> pages_;
+    UpdateOptions options_;
+    std::string utf8_;  // the text for the code reader, without a BOM
+    std::vector<RegisterStatement> statements_;
+    DecodeResult decoded_;
+    std::vector<Edit> edits_;
+    std::vector<Register> asked_;    // the registers of the pages asked for
+    std::vector<Register> written_;  // those the pages' lines assign
+    std::vector<UpdateRefusal> refusals_;
+    UpdateResult result_;
+};
+
+// ---- differences of lines ------------------------------------------------------
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t next = text.find('\n', at);
+        next = next == std::string_view::npos ? text.size() : next + 1;
+        lines.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return lines;
+}
+
+std::string WithoutBreak(std::string_view line)
+{
+    if (line.ends_with('\n'))
+        line.remove_suffix(1);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return std::string(line);
+}
+
+enum class Op { Same, Removed, Added };
+
+// The shortest edit script between the two lists of lines (Myers): work
+// grows with the lines times the differences, and updates differ in a few.
+std::vector<Op> EditScript(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b)
+{
+    const auto n = static_cast<std::ptrdiff_t>(a.size());
+    const auto m = static_cast<std::ptrdiff_t>(b.size());
+    const std::ptrdiff_t max = n + m;
+    std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(2 * max + 3), 0);
+    const auto at = [&](std::ptrdiff_t k) -> std::ptrdiff_t& { return v[static_cast<std::size_t>(k + max + 1)]; };
+    std::vector<std::vector<std::ptrdiff_t>> trace;  // v over [-d, d] after step d
+    std::ptrdiff_t steps = 0;
+    for (std::ptrdiff_t d = 0; d <= max; ++d) {
+        bool done = false;
+        for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+            std::ptrdiff_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
+            std::ptrdiff_t y = x - k;
+            while (x < n && y < m && a[static_cast<std::size_t>(x)] == b[static_cast<std::size_t>(y)])
+                ++x, ++y;
+            at(k) = x;
+            if (x >= n && y >= m)
+                done = true;
+        }
+        trace.emplace_back(v.begin() + (max + 1 - d), v.begin() + (max + 1 + d + 1));
+        if (done) {
+            steps = d;
+            break;
+        }
+    }
+    std::vector<Op> ops;
+    std::ptrdiff_t x = n;
+    std::ptrdiff_t y = m;
+    for (std::ptrdiff_t d = steps; d > 0; --d) {
+        const std::vector<std::ptrdiff_t>& previous = trace[static_cast<std::size_t>(d - 1)];
+        const auto prev = [&](std::ptrdiff_t k) { return previous[static_cast<std::size_t>(k + d - 1)]; };
+        const std::ptrdiff_t k = x - y;
+        const std::ptrdiff_t prevK = (k == -d || (k != d && prev(k - 1) < prev(k + 1))) ? k + 1 : k - 1;
+        const std::ptrdiff_t prevX = prev(prevK);
+        const std::ptrdiff_t prevY = prevX - prevK;
+        while (x > prevX && y > prevY) {
+            ops.push_back(Op::Same);
+            --x, --y;
+        }
+        ops.push_back(x == prevX ? Op::Added : Op::Removed);
+        x = prevX;
+        y = prevY;
+    }
+    while (x > 0 && y > 0) {
+        ops.push_back(Op::Same);
+        --x, --y;
+    }
+    std::reverse(ops.begin(), ops.end());
+    return ops;
+}
+
+// The changed stretches, as indices into the two lists.
+struct Stretch {
+    std::size_t oldBegin, oldEnd, newBegin, newEnd;
+};
+
+std::vector<Stretch> Stretches(const std::vector<Op>& ops)
+{
+    std::vector<Stretch> stretches;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (std::size_t o = 0; o < ops.size();) {
+        if (ops[o] == Op::Same) {
+            ++i, ++j, ++o;
+            continue;
+        }
+        Stretch s{i, i, j, j};
+        while (o < ops.size() && ops[o] != Op::Same) {
+            if (ops[o] == Op::Removed)
+                ++i;
+            else
+                ++j;
+            ++o;
+        }
+        s.oldEnd = i;
+        s.newEnd = j;
+        stretches.push_back(s);
+    }
+    return stretches;
+}
+
+std::string Range(std::size_t begin, std::size_t count)
+{
+    // diff -u: "5" for one line, "5,3" for several, "4,0" after line 4 for none.
+    if (count == 1)
+        return std::to_string(begin + 1);
+    return std::to_string(count == 0 ? begin : begin + 1) + "," + std::to_string(count);
+}
+
+void AppendDiffLine(std::string& out, char mark, std::string_view line)
+{
+    out += mark;
+    out += line;
+    if (!line.ends_with('\n'))
+        out += "\n\\ No newline at end of file\n";
+}
+
+}  // namespace
+
+UpdateResult UpdateFirmware(std::string_view bytes, std::span<const PageSettings> pages, const UpdateOptions& options)
+{
+    return Updater(bytes, pages, options).Run();
+}
+
+std::vector<LineChange> ChangedLines(std::string_view oldText, std::string_view newText)
+{
+    const auto a = SplitLines(oldText);
+    const auto b = SplitLines(newText);
+    std::vector<LineChange> changes;
+    for (const Stretch& s : Stretches(EditScript(a, b))) {
+        LineChange change{static_cast<std::int64_t>(s.oldBegin) + 1, static_cast<std::int64_t>(s.newBegin) + 1, {}, {}};
+        for (std::size_t i = s.oldBegin; i < s.oldEnd; ++i)
+            change.oldLines.push_back(WithoutBreak(a[i]));
+        for (std::size_t j = s.newBegin; j < s.newEnd; ++j)
+            change.newLines.push_back(WithoutBreak(b[j]));
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+std::string UnifiedDiff(std::string_view oldText, std::string_view newText, std::string_view name)
+{
+    constexpr std::size_t kContext = 3;
+    const auto a = SplitLines(oldText);
+    const auto b = SplitLines(newText);
+    const std::vector<Stretch> stretches = Stretches(EditScript(a, b));
+    if (stretches.empty())
+        return {};
+    std::string out = Cat({"--- ", name, "\n+++ ", name, "\n"});
+    for (std::size_t first = 0; first < stretches.size();) {
+        // Stretches whose contexts touch share a hunk.
+        std::size_t last = first;
+        while (last + 1 < stretches.size() && stretches[last + 1].oldBegin - stretches[last].oldEnd <= 2 * kContext)
+            ++last;
+        const std::size_t lead = std::min(kContext, stretches[first].oldBegin);
+        const std::size_t oldBegin = stretches[first].oldBegin - lead;
+        const std::size_t newBegin = stretches[first].newBegin - lead;
+        const std::size_t oldEnd = std::min(a.size(), stretches[last].oldEnd + kContext);
+        std::string body;
+        std::size_t i = oldBegin;
+        std::size_t j = newBegin;
+        for (std::size_t s = first; s <= last; ++s) {
+            for (; i < stretches[s].oldBegin; ++i, ++j)
+                AppendDiffLine(body, ' ', a[i]);
+            for (; i < stretches[s].oldEnd; ++i)
+                AppendDiffLine(body, '-', a[i]);
+            for (; j < stretches[s].newEnd; ++j)
+                AppendDiffLine(body, '+', b[j]);
+        }
+        for (; i < oldEnd; ++i, ++j)
+            AppendDiffLine(body, ' ', a[i]);
+        out += Cat({"@@ -", Range(oldBegin, oldEnd - oldBegin), " +", Range(newBegin, j - newBegin), " @@\n"});
+        out += body;
+        first = last + 1;
+    }
+    return out;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,97 @@
+// The firmware file as the project: a page's register statements in a C
+// file replaced by the lines the page generates now, and nothing else
+// touched. Other code, blank lines, the indentation before a statement, the
+// user's comments elsewhere, the encoding and each line's own break stay as
+// they are, byte for byte. A statement that keeps its value is left exactly
+// as it stands, its comment included (unless that comment is to be written
+// and says something else now, such as another wanted frequency for the same
+// reload), so that the file's own settings change nothing at all.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/settings.h"
+
+namespace quorvel {
+
+enum class FileEncoding { Utf8, Utf8WithBom, Gbk };
+
+// Whether the lines written carry their comments.
+enum class CommentPolicy {
+    AsInFile,  // where the statement replaced had a comment on its line; inserted lines as the page's others
+    Always,
+    Never,
+};
+
+struct UpdateOptions {
+    CommentPolicy comments = CommentPolicy::AsInFile;
+    // A page none of whose statements is in the file has its lines added at
+    // the file's end; without it such a page is refused.
+    bool append = false;
+};
+
+// Why a file cannot be updated as asked.
+struct UpdateRefusal {
+    enum class Kind {
+        NotText,         // neither UTF-8 nor GBK
+        AssignedTwice,   // a register of the page has more than one statement; `other` the first one's line
+        InDeadCode,      // a statement between #if 0 and #endif
+        Expression,      // set to anything but one number; `detail` the right side
+        Compound,        // changed with |= and the like; `detail` the operator
+        Unterminated,    // no ';'
+        Overlapping,     // statements inside statements (T0 = T1 = 0x5;)
+        NoStatement,     // none of the page's statements is in the file; `detail` its registers
+        PageTwice,       // the same page (or timer) asked for twice
+        CommentAfterCode,  // a comment is to be written, but code follows the statement on its line
+        Generation,      // the page's generator refused; `detail` its message
+        NotEncodable,    // a line holds characters that GBK has no code for
+        BreaksCode,      // a line written would not stand as a statement of its own where it goes
+    };
+    Kind kind;
+    std::int64_t line = 0;  // 1-based; 0: the whole file, or the page
+    std::string name;       // the register, or the page (the quorvel-gen command's name: "timer T0")
+    std::string detail;
+    std::int64_t other = 0;
+    std::string message;    // plain English, without the line
+};
+
+struct UpdateResult {
+    std::vector<UpdateRefusal> refusals;  // in line order; not empty: nothing may be written
+    FileEncoding encoding = FileEncoding::Utf8;
+    std::string text;                     // the new bytes of the file, when nothing is refused
+    bool Changed(std::string_view old) const { return refusals.empty() && text != old; }
+};
+
+// Updates `bytes` for `pages`, each a page's settings as the window or a
+// quorvel-gen page command has them (a timer page stands for its one timer).
+// The statements of a page are those of its registers; a statement of the
+// page that its lines no longer hold (PWM0 once the PWM is not wanted) is
+// taken out, a register its lines hold that the file does not assign is
+// inserted after the page's last statement, on a line of its own with that
+// statement's indentation and line break. Handler declarations of the
+// interrupt page are the user's code and stay as they are.
+UpdateResult UpdateFirmware(std::string_view bytes, std::span<const PageSettings> pages,
+                            const UpdateOptions& options = {});
+
+// A changed stretch of lines: old lines [oldFirst, oldFirst + oldLines.size())
+// become newLines (1-based numbers; the lines without their breaks).
+struct LineChange {
+    std::int64_t oldFirst = 0;
+    std::int64_t newFirst = 0;
+    std::vector<std::string> oldLines;
+    std::vector<std::string> newLines;
+};
+
+// The lines that differ between two texts, in order.
+std::vector<LineChange> ChangedLines(std::string_view oldText, std::string_view newText);
+
+// A unified diff of the two texts (three lines of context), headed by
+// `name` on both sides, each line with its own break as in the file, as
+// `diff -u` writes it; empty when they are the same.
+std::string UnifiedDiff(std::string_view oldText, std::string_view newText, std::string_view name);
+
+}  // namespace quorvel

@@ -1,0 +1,87 @@
+// libFuzzer entry point for the firmware updater: any file that reads back
+// without a problem is a fixed point of an update with the settings it reads
+// as (once the registers its pages write and it lacks are added), and an
+// update never writes what it refuses.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "generator/decode.h"
+#include "generator/gbk.h"
+#include "generator/update.h"
+#include "generator/utf8.h"
+
+namespace {
+
+void Require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "update_fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool bom = bytes.starts_with("\xEF\xBB\xBF");
+    std::string utf8(bom ? bytes.substr(3) : bytes);
+    if (!quorvel::IsValidUtf8(utf8)) {
+        if (bom)
+            return 0;  // a BOM says UTF-8: the update refuses it, as it must
+        auto converted = quorvel::GbkToUtf8(utf8);
+        if (!std::holds_alternative<std::string>(converted))
+            return 0;
+        utf8 = std::move(std::get<std::string>(converted));
+    }
+    const quorvel::DecodeResult decoded = quorvel::DecodeRegisterCode(utf8);
+    const std::vector<quorvel::PageSettings> pages = quorvel::PagesFound(decoded);
+    if (pages.empty())
+        return 0;
+
+    const quorvel::UpdateResult result = quorvel::UpdateFirmware(bytes, pages);
+    for (const quorvel::UpdateRefusal& refusal : result.refusals)
+        Require(!refusal.message.empty(), "a refusal without a message");
+    if (!result.refusals.empty()) {
+        Require(result.text.empty(), "a refused update gives a text");
+        if (decoded.problems.empty()) {
+            // What the reader takes and the updater does not: the same value
+            // assigned twice, an assignment that #if 0 leaves out, and a
+            // missing register whose line would break the code where it goes.
+            using Kind = quorvel::UpdateRefusal::Kind;
+            for (const quorvel::UpdateRefusal& refusal : result.refusals)
+                Require(refusal.kind == Kind::AssignedTwice || refusal.kind == Kind::InDeadCode ||
+                            refusal.kind == Kind::Overlapping || refusal.kind == Kind::BreaksCode,
+                        "a file read without a problem is refused for another reason");
+        }
+        return 0;
+    }
+    if (!decoded.problems.empty())
+        return 0;
+    // Read back fully: the update only adds the lines of registers a page
+    // writes that the file does not assign yet, and an update of its result
+    // with the same settings changes nothing more.
+    // (The last line gains the break it lacked when lines follow it now.)
+    const auto lines = static_cast<std::int64_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                       (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+    for (const quorvel::LineChange& change : quorvel::ChangedLines(bytes, result.text)) {
+        const bool lastGainsBreak = change.oldLines.size() == 1 && change.oldFirst == lines && !bytes.ends_with('\n') &&
+                                    !change.newLines.empty() && change.newLines.front() == change.oldLines.front();
+        Require(change.oldLines.empty() || lastGainsBreak,
+                "an update with the file's own settings changes or takes out a line");
+    }
+    const quorvel::UpdateResult again = quorvel::UpdateFirmware(result.text, pages);
+    Require(again.refusals.empty() && again.text == result.text, "an update is no fixed point of its own settings");
+    for (const quorvel::PageSettings& page : pages) {
+        const quorvel::UpdateResult one = quorvel::UpdateFirmware(result.text, std::vector{page});
+        Require(one.refusals.empty() && one.text == result.text, "a page is no fixed point of the updated file");
+    }
+    return 0;
+}

@@ -1,0 +1,469 @@
+// The firmware updater: for each page, exactly that page's lines change in
+// files written as real ones are; the file's own settings change nothing;
+// what is not clear is refused with every reason, and nothing is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "generator/decode.h"
+#include "generator/gbk.h"
+#include "generator/reload.h"
+#include "generator/update.h"
+#include "generator/utf8.h"
+#include "tests/support/rows.h"
+#include "tests/update/fixtures.h"
+
+namespace quorvel {
+namespace {
+
+using test::Firmware;
+using Kind = UpdateRefusal::Kind;
+
+TimerSettings Timer(TimerId t, std::string_view source, std::string_view wanted, std::string_view pwm = {})
+{
+    TimerSettings s;
+    s.timer = t;
+    s.source = timer::SourceIndex(t, source).value();
+    if (!wanted.empty()) {
+        const auto reload = std::get<Reload>(CalculateReload(timer::SourceAt(t, s.source), clock::kPll.defaultChoice, 0, wanted));
+        s.reload = ComputedReload{reload.value, reload.actualFrequency, std::string(wanted)};
+    }
+    s.pwmWanted = !pwm.empty();
+    s.pwmText = std::string(pwm);
+    return s;
+}
+
+InterruptSettings Interrupts(std::initializer_list<int> bits)
+{
+    InterruptSettings s;
+    for (const int bit : bits)
+        s.enabled[static_cast<std::size_t>(bit)] = true;
+    return s;
+}
+
+ClockSettings Clock(int pll, int cpu)
+{
+    ClockSettings s;
+    s.pll = pll;
+    s.cpuClock = cpu;
+    return s;
+}
+
+// The diff as UTF-8 with LF breaks, to compare with a readable expectation.
+std::string Readable(const Firmware& file, std::string diff)
+{
+    if (file.gbk)
+        diff = std::get<std::string>(GbkToUtf8(diff));
+    std::string out;
+    for (std::size_t i = 0; i < diff.size(); ++i) {
+        if (!(diff[i] == '\r' && i + 1 < diff.size() && diff[i + 1] == '\n'))
+            out += diff[i];
+    }
+    return out;
+}
+
+struct FixtureRow {
+    std::string_view name;
+    const Firmware* file;
+    std::vector<PageSettings> pages;
+    UpdateOptions options;
+    std::string_view diff;  // UTF-8, LF
+};
+
+class Fixtures : public testing::TestWithParam<FixtureRow> {};
+
+TEST_P(Fixtures, ChangeExactlyThePagesLines)
+{
+    const FixtureRow& row = GetParam();
+    const std::string old = test::Bytes(*row.file);
+    const UpdateResult result = UpdateFirmware(old, row.pages, row.options);
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(Readable(*row.file, UnifiedDiff(old, result.text, row.file->name)), row.diff);
+
+    // Every line keeps the file's own break, and the file its encoding.
+    const auto breaks = std::count(result.text.begin(), result.text.end(), '\n');
+    const auto crlf = [&] {
+        std::ptrdiff_t n = 0;
+        for (std::size_t at = result.text.find("\r\n"); at != std::string::npos; at = result.text.find("\r\n", at + 2))
+            ++n;
+        return n;
+    }();
+    EXPECT_EQ(crlf, row.file->crlf ? breaks : 0);
+    EXPECT_EQ(result.text.starts_with("\xEF\xBB\xBF"), row.file->bom);
+    EXPECT_EQ(IsValidUtf8(result.text), !row.file->gbk);
+    EXPECT_EQ(result.encoding, row.file->gbk ? FileEncoding::Gbk : row.file->bom ? FileEncoding::Utf8WithBom : FileEncoding::Utf8);
+}
+
+const FixtureRow kFixtureRows[] = {
+    {"timer frequency in main c, CR LF", &test::kMainCrLf, {Timer(TimerId::T0, "4096Hz", "1000")}, {},
+     R"(--- main.c
++++ main.c
+@@ -11,7 +11,7 @@
+ static void InitTimer(void)
+ {
+ 	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+-	T0 = 0xFFD7;	//T0频率设置为：100Hz
++	T0 = 0xFFFB;	//T0频率设置为：1000Hz
+ 	INT_Ctrl = 0x2000;
+ }
+ 
+)"},
+    {"timer source and frequency", &test::kMainCrLf, {Timer(TimerId::T0, "Fosc/256", "10")}, {}, R"(--- main.c
++++ main.c
+@@ -10,8 +10,8 @@
+ 
+ static void InitTimer(void)
+ {
+-	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+-	T0 = 0xFFD7;	//T0频率设置为：100Hz
++	T0_Ctrl = 0x31;	//定时器选择时钟源为：Fosc/256
++	T0 = 0xDA80;	//T0频率设置为：10Hz
+ 	INT_Ctrl = 0x2000;
+ }
+ 
+)"},
+    {"PWM inserted after the timer's last statement", &test::kMainCrLf, {Timer(TimerId::T0, "4096Hz", "100", "7")}, {},
+     R"(--- main.c
++++ main.c
+@@ -12,6 +12,7 @@
+ {
+ 	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+ 	T0 = 0xFFD7;	//T0频率设置为：100Hz
++	PWM0 = 7;
+ 	INT_Ctrl = 0x2000;
+ }
+ 
+)"},
+    {"the same reload for another wanted frequency: its comment", &test::kMainCrLf,
+     {Timer(TimerId::T0, "4096Hz", "99.95")}, {}, R"(--- main.c
++++ main.c
+@@ -11,7 +11,7 @@
+ static void InitTimer(void)
+ {
+ 	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+-	T0 = 0xFFD7;	//T0频率设置为：100Hz
++	T0 = 0xFFD7;	//T0频率设置为：99.95Hz
+ 	INT_Ctrl = 0x2000;
+ }
+ 
+)"},
+    {"no frequency wanted: the reload statement taken out", &test::kMainCrLf, {Timer(TimerId::T0, "4096Hz", {})}, {},
+     R"(--- main.c
++++ main.c
+@@ -11,7 +11,6 @@
+ static void InitTimer(void)
+ {
+ 	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+-	T0 = 0xFFD7;	//T0频率设置为：100Hz
+ 	INT_Ctrl = 0x2000;
+ }
+ 
+)"},
+    {"clock and interrupts in one call, handlers untouched", &test::kMainCrLf,
+     {Clock(4, 1), Interrupts({13, 12})}, {}, R"(--- main.c
++++ main.c
+@@ -5,14 +5,14 @@
+ 
+ static void InitClock(void)
+ {
+-	OSC_Unit = 0x30;	//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振
++	OSC_Unit = 0x91;	//PLL时钟为:49.152MHz;CPU时钟为:Fosc/2;自动弱振
+ }
+ 
+ static void InitTimer(void)
+ {
+ 	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+ 	T0 = 0xFFD7;	//T0频率设置为：100Hz
+-	INT_Ctrl = 0x2000;
++	INT_Ctrl = 0x3000;
+ }
+ 
+ void FIQ(void)
+)"},
+    {"comments left out of the lines written, kept on those that stay", &test::kMainCrLf, {Timer(TimerId::T0, "4096Hz", "1000")},
+     {.comments = CommentPolicy::Never}, R"(--- main.c
++++ main.c
+@@ -11,7 +11,7 @@
+ static void InitTimer(void)
+ {
+ 	T0_Ctrl = 0x34;	//定时器选择时钟源为：4096Hz
+-	T0 = 0xFFD7;	//T0频率设置为：100Hz
++	T0 = 0xFFFB;
+ 	INT_Ctrl = 0x2000;
+ }
+ 
+)"},
+    {"GBK timer split over lines, a user's comment on a line that keeps its meaning", &test::kTimerGbk,
+     {Timer(TimerId::T1, "4096Hz", "1000")}, {}, R"(--- timer1.c
++++ timer1.c
+@@ -6,8 +6,7 @@
+ void timer_init(void)
+ {
+     T1_Ctrl = 0x4;           /* 4096Hz 时钟 */
+-    T1
+-        = 0xFFD7;
++    T1 = 0xFFFB;
+     INT_Ctrl = 0x0400;
+ }
+ 
+)"},
+    {"GBK comments written on request", &test::kTimerGbk, {Timer(TimerId::T1, "4096Hz", "1000")},
+     {.comments = CommentPolicy::Always}, R"(--- timer1.c
++++ timer1.c
+@@ -6,8 +6,7 @@
+ void timer_init(void)
+ {
+     T1_Ctrl = 0x4;           /* 4096Hz 时钟 */
+-    T1
+-        = 0xFFD7;
++    T1 = 0xFFFB;	//T1频率设置为：1000Hz
+     INT_Ctrl = 0x0400;
+ }
+ 
+)"},
+    {"GBK clock appended", &test::kTimerGbk, {Clock(1, 0)}, {.append = true}, R"(--- timer1.c
++++ timer1.c
+@@ -15,3 +15,4 @@
+ {
+     INT_Clear = 0x0400;     /* 清除T1中断 */
+ }
++OSC_Unit = 0x30;	//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振
+)"},
+    {"BOM include file, interrupt statement split, no final break", &test::kInitBom, {Interrupts({6, 0})}, {},
+     R"(--- init.inc
++++ init.inc
+@@ -4,5 +4,4 @@
+ AD_Ctrl = 0x1F9;
+ ADMUX_Ctrl = 0x0;
+ DA_Ctrl = 0x0;
+-INT_Ctrl
+-	= 0x4;
+\ No newline at end of file
++INT_Ctrl = 0x41;
+\ No newline at end of file
+)"},
+    {"BOM include file without a final break, timer appended", &test::kInitBom,
+     {Timer(TimerId::T1, "4096Hz", "1000")}, {.append = true}, R"(--- init.inc
++++ init.inc
+@@ -5,4 +5,6 @@
+ ADMUX_Ctrl = 0x0;
+ DA_Ctrl = 0x0;
+ INT_Ctrl
+-	= 0x4;
+\ No newline at end of file
++	= 0x4;
++T1_Ctrl = 0x4;	//定时器选择时钟源为：4096Hz
++T1 = 0xFFFB;	//T1频率设置为：1000Hz
+)"},
+    {"BOM include file, ADC channel", &test::kInitBom, {[] {
+         AdcSettings s;
+         s.channel = 3;
+         return PageSettings(s);
+     }()},
+     {}, R"(--- init.inc
++++ init.inc
+@@ -2,7 +2,7 @@
+ OSC_Unit = 0x30;
+ Timebase_Ctrl = 0x0;
+ AD_Ctrl = 0x1F9;
+-ADMUX_Ctrl = 0x0;
++ADMUX_Ctrl = 0x3;
+ DA_Ctrl = 0x0;
+ INT_Ctrl
+ 	= 0x4;
+\ No newline at end of file
+)"},
+    {"BOM include file, timebase", &test::kInitBom, {TimebaseSettings{2, 1}}, {}, R"(--- init.inc
++++ init.inc
+@@ -1,6 +1,6 @@
+ ﻿// 由 quorvel-gen 生成，之后手工修改
+ OSC_Unit = 0x30;
+-Timebase_Ctrl = 0x0;
++Timebase_Ctrl = 0x9;
+ AD_Ctrl = 0x1F9;
+ ADMUX_Ctrl = 0x0;
+ DA_Ctrl = 0x0;
+)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Update, Fixtures, testing::ValuesIn(kFixtureRows), test::RowName{});
+
+// ---- the fixed point -----------------------------------------------------------
+
+// What the file says, page by page, as the code reader reads it.
+std::vector<PageSettings> SettingsOf(const std::string& bytes)
+{
+    std::string utf8 = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    if (!IsValidUtf8(utf8))
+        utf8 = std::get<std::string>(GbkToUtf8(utf8));
+    return PagesFound(DecodeRegisterCode(utf8));
+}
+
+class FixedPoint : public testing::TestWithParam<const Firmware*> {};
+
+TEST_P(FixedPoint, TheFilesOwnSettingsChangeNothing)
+{
+    const std::string old = test::Bytes(*GetParam());
+    const std::vector<PageSettings> pages = SettingsOf(old);
+    ASSERT_FALSE(pages.empty());
+    for (const CommentPolicy comments : {CommentPolicy::AsInFile}) {
+        const UpdateResult result = UpdateFirmware(old, pages, {.comments = comments});
+        ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+        EXPECT_EQ(result.text, old);
+        EXPECT_FALSE(result.Changed(old));
+        // And page by page.
+        for (const PageSettings& page : pages)
+            EXPECT_EQ(UpdateFirmware(old, std::vector{page}).text, old) << page.index();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, FixedPoint, testing::Values(&test::kMainCrLf, &test::kTimerGbk, &test::kInitBom),
+                         [](const testing::TestParamInfo<const Firmware*>& row) {
+                             return test::TestNameOf(row.param->name);
+                         });
+
+// ---- refusals -------------------------------------------------------------------------
+
+struct Expected {
+    Kind kind;
+    std::int64_t line;
+};
+
+struct RefusalRow {
+    std::string_view name;
+    std::string_view text;
+    std::vector<PageSettings> pages;
+    std::vector<Expected> refusals;  // in line order
+};
+
+class Refusals : public testing::TestWithParam<RefusalRow> {};
+
+TEST_P(Refusals, NameEveryReasonAndWriteNothing)
+{
+    const RefusalRow& row = GetParam();
+    const UpdateResult result = UpdateFirmware(row.text, row.pages, {.append = false});
+    std::vector<std::pair<Kind, std::int64_t>> got;
+    for (const UpdateRefusal& r : result.refusals) {
+        got.emplace_back(r.kind, r.line);
+        EXPECT_FALSE(r.message.empty());
+    }
+    std::vector<std::pair<Kind, std::int64_t>> want;
+    for (const Expected& e : row.refusals)
+        want.emplace_back(e.kind, e.line);
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(result.text.empty());
+    EXPECT_FALSE(result.Changed(row.text));
+}
+
+const RefusalRow kRefusalRows[] = {
+    {"assigned twice", "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\nT0_Ctrl = 0x30;\n", {Timer(TimerId::T0, "4096Hz", "100")},
+     {{Kind::AssignedTwice, 3}}},
+    {"assigned twice with the same value", "void a(void) { INT_Ctrl = 0x0; }\nvoid b(void) { INT_Ctrl = 0x0; }\n",
+     {Interrupts({})}, {{Kind::AssignedTwice, 2}}},
+    {"inside if 0", "#if 0\n\tOSC_Unit = 0x10;\n#endif\n\tOSC_Unit = 0x30;\n", {Clock(0, 0)},
+     {{Kind::InDeadCode, 2}}},
+    {"inside a nested if 0, the else of it live", "#if 0\n#ifdef X\nOSC_Unit = 0x10;\n#endif\n#else\nOSC_Unit = 0x30;\n#endif\n",
+     {Clock(0, 0)}, {{Kind::InDeadCode, 3}}},
+    {"in the else of if 1", "#if 1\nOSC_Unit = 0x30;\n#else\nOSC_Unit = 0x10;\n#endif\n", {Clock(0, 0)},
+     {{Kind::InDeadCode, 4}}},
+    {"an expression", "INT_Ctrl = 0x2000 | 0x80;\n", {Interrupts({13})}, {{Kind::Expression, 1}}},
+    {"a macro", "T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;\n", {Timer(TimerId::T0, "4096Hz", "100")},
+     {{Kind::Expression, 2}}},
+    {"a compound assignment", "INT_Ctrl |= 0x0004;\n", {Interrupts({2})}, {{Kind::Compound, 1}}},
+    {"no semicolon", "void f(void)\n{\n\tOSC_Unit = 0x30\n}\n", {Clock(0, 0)}, {{Kind::Unterminated, 3}}},
+    {"neither UTF-8 nor GBK", "OSC_Unit = 0x30;\t//\xFF\xFF\n", {Clock(0, 0)}, {{Kind::NotText, 0}}},
+    {"none of the page's statements", "int main(void) { return 0; }\n", {Clock(0, 0)}, {{Kind::NoStatement, 0}}},
+    {"the same timer twice", "T0_Ctrl = 0x34;\n", {Timer(TimerId::T0, "4096Hz", {}), Timer(TimerId::T0, "2Hz", {})},
+     {{Kind::PageTwice, 0}}},
+    {"a PWM value the page refuses", "T0_Ctrl = 0x34;\n", {Timer(TimerId::T0, "4096Hz", {}, "16")},
+     {{Kind::Generation, 0}}},
+    {"a line that would split another statement", "DA_Ctrl = 0x0; INT_Ctrl\n\t= 0x4;\n",
+     {PageSettings(AdcSettings{})}, {{Kind::BreaksCode, 0}}},
+    {"every reason at once, in line order",
+     "INT_Ctrl |= 0x4;\nT0_Ctrl = 0x34;\n#if 0\nT0 = 0xFFD7;\n#endif\nT0_Ctrl = 0x30;\nINT_Ctrl = 0x1;\n",
+     {Timer(TimerId::T0, "4096Hz", "100"), Interrupts({0})},
+     {{Kind::Compound, 1}, {Kind::InDeadCode, 4}, {Kind::AssignedTwice, 6}, {Kind::AssignedTwice, 7}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Update, Refusals, testing::ValuesIn(kRefusalRows), test::RowName{});
+
+// Statements of other pages, members that share a name and registers named
+// in comments and strings are not the page's.
+TEST(Update, OnlyThePagesOwnStatements)
+{
+    const std::string text = "OSC_Unit = 0x30;\n"
+                             "cfg.T0 = 5; p->T0_Ctrl = 1;\n"
+                             "/* T0 = 0x1; */ // T0_Ctrl = 0x2;\n"
+                             "puts(\"T0 = 0x3;\");\n"
+                             "T0_Ctrl = 0x34;\n";
+    const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Timer(TimerId::T0, "2Hz", {})});
+    ASSERT_TRUE(result.refusals.empty());
+    EXPECT_EQ(result.text, "OSC_Unit = 0x30;\n"
+                           "cfg.T0 = 5; p->T0_Ctrl = 1;\n"
+                           "/* T0 = 0x1; */ // T0_Ctrl = 0x2;\n"
+                           "puts(\"T0 = 0x3;\");\n"
+                           "T0_Ctrl = 0x2D;\n");
+}
+
+// In GBK a character's second byte may be a backslash or a letter: it ends
+// no string and starts no name.
+TEST(Update, GbkSecondBytesAreNoCode)
+{
+    const std::string text = std::get<std::string>(Utf8ToGbk("const char* s = \"乗\"; OSC_Unit = 0x30;\n"
+                                                               "丱SC_Unit = 0x30;\n"));
+    const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Clock(1, 1)});
+    ASSERT_EQ(result.encoding, FileEncoding::Gbk);
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(std::get<std::string>(GbkToUtf8(result.text)),
+              "const char* s = \"乗\"; OSC_Unit = 0x31;\n丱SC_Unit = 0x30;\n");
+}
+
+// ---- the diff -----------------------------------------------------------------------------
+
+struct DiffRow {
+    std::string_view name;
+    std::string_view before;
+    std::string_view after;
+    std::string_view diff;
+};
+
+class Diffs : public testing::TestWithParam<DiffRow> {};
+
+TEST_P(Diffs, AsDiffUWritesThem)
+{
+    const DiffRow& row = GetParam();
+    EXPECT_EQ(UnifiedDiff(row.before, row.after, "f.c"), row.diff);
+}
+
+const DiffRow kDiffRows[] = {
+    {"same", "a\nb\n", "a\nb\n", ""},
+    {"one line changed in the middle", "1\n2\n3\n4\n5\n6\n7\n8\n9\n", "1\n2\n3\n4\nV\n6\n7\n8\n9\n",
+     "--- f.c\n+++ f.c\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+V\n 6\n 7\n 8\n"},
+    {"changes far apart make two hunks", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", "X\n2\n3\n4\n5\n6\n7\n8\n9\nY\n",
+     "--- f.c\n+++ f.c\n@@ -1,4 +1,4 @@\n-1\n+X\n 2\n 3\n 4\n@@ -7,4 +7,4 @@\n 7\n 8\n 9\n-10\n+Y\n"},
+    {"a line inserted", "a\nb\n", "a\nx\nb\n", "--- f.c\n+++ f.c\n@@ -1,2 +1,3 @@\n a\n+x\n b\n"},
+    {"a line taken out", "a\nx\nb\n", "a\nb\n", "--- f.c\n+++ f.c\n@@ -1,3 +1,2 @@\n a\n-x\n b\n"},
+    {"into an empty file", "", "a\n", "--- f.c\n+++ f.c\n@@ -0,0 +1 @@\n+a\n"},
+    {"no break at the end", "a\nb", "a\nc",
+     "--- f.c\n+++ f.c\n@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+c\n\\ No newline at end of file\n"},
+    {"CR LF kept in the lines", "a\r\nb\r\n", "a\r\nc\r\n", "--- f.c\n+++ f.c\n@@ -1,2 +1,2 @@\n a\r\n-b\r\n+c\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Update, Diffs, testing::ValuesIn(kDiffRows), test::RowName{});
+
+TEST(Update, ChangedLinesGiveOldAndNewWithTheirNumbers)
+{
+    const auto changes = ChangedLines("a\r\nT0 = 0x1;\r\nb\r\n", "a\r\nT0 = 0x2;\r\nPWM0 = 3;\r\nb\r\n");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].oldFirst, 2);
+    EXPECT_EQ(changes[0].newFirst, 2);
+    EXPECT_EQ(changes[0].oldLines, std::vector<std::string>{"T0 = 0x1;"});
+    EXPECT_EQ(changes[0].newLines, (std::vector<std::string>{"T0 = 0x2;", "PWM0 = 3;"}));
+}
+
+}  // namespace
+}  // namespace quorvel
