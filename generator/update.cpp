@@ -313,13 +313,15 @@ private:
         if (refusals_.size() != refusedBefore)
             return;
         const Generated& lines = std::get<Generated>(generated);
-        written_.insert(written_.end(), lines.order.begin(), lines.order.end());
 
         std::optional<std::map<Register, GeneratedLine>> asFile;
         if (const auto decodedPage = DecodedPage(decoded_, page))
             if (auto old = GenerateLines(*decodedPage); std::holds_alternative<Generated>(old))
                 asFile = std::move(std::get<Generated>(old).with);
 
+        if (existing.empty() && options_.skipAbsentPages)
+            return;
+        written_.insert(written_.end(), lines.order.begin(), lines.order.end());
         if (existing.empty()) {
             if (!options_.append) {
                 std::string list;

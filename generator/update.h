@@ -32,6 +32,9 @@ struct UpdateOptions {
     // A page none of whose statements is in the file has its lines added at
     // the file's end; without it such a page is refused.
     bool append = false;
+    // Such a page is left out instead: the window writes back the pages the
+    // file has.
+    bool skipAbsentPages = false;
 };
 
 // Why a file cannot be updated as asked.

@@ -184,6 +184,21 @@ const FixtureRow kFixtureRows[] = {
  
  void FIQ(void)
 )"},
+    {"every page of the window, those the file lacks left out", &test::kMainCrLf,
+     {Clock(4, 1), TimebaseSettings{}, Timer(TimerId::T0, "4096Hz", "100"), PageSettings(AdcSettings{}),
+      Interrupts({13})},
+     {.skipAbsentPages = true}, R"(--- main.c
++++ main.c
+@@ -5,7 +5,7 @@
+ 
+ static void InitClock(void)
+ {
+-	OSC_Unit = 0x30;	//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振
++	OSC_Unit = 0x91;	//PLL时钟为:49.152MHz;CPU时钟为:Fosc/2;自动弱振
+ }
+ 
+ static void InitTimer(void)
+)"},
     {"comments left out of the lines written, kept on those that stay", &test::kMainCrLf, {Timer(TimerId::T0, "4096Hz", "1000")},
      {.comments = CommentPolicy::Never}, R"(--- main.c
 +++ main.c
