@@ -52,13 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.refusals.empty()) {
         Require(result.text.empty(), "a refused update gives a text");
         if (decoded.problems.empty()) {
-            // What the reader takes and the updater does not: the same value
-            // assigned twice, an assignment that #if 0 leaves out, and a
-            // missing register whose line would break the code where it goes.
+            // What the reader takes and the updater does not: a register
+            // assigned twice, an assignment that #if 0 leaves out, a constant
+            // expression, and a missing register whose line would break the
+            // code where it goes.
             using Kind = quorvel::UpdateRefusal::Kind;
             for (const quorvel::UpdateRefusal& refusal : result.refusals)
                 Require(refusal.kind == Kind::AssignedTwice || refusal.kind == Kind::InDeadCode ||
-                            refusal.kind == Kind::Overlapping || refusal.kind == Kind::BreaksCode,
+                            refusal.kind == Kind::Expression || refusal.kind == Kind::Overlapping ||
+                            refusal.kind == Kind::BreaksCode,
                         "a file read without a problem is refused for another reason");
         }
         return 0;
