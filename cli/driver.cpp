@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -180,6 +181,13 @@ public:
     }
     // Refuses --gbk where the output must stay UTF-8; called once the options are applied.
     virtual void CheckGbk() const {}
+    // The TMB1 choice this command's generation stores for the timer page's
+    // "Timebase" source, once its options are applied; none: it stores none.
+    virtual std::optional<int> StoredTmb1() const { return std::nullopt; }
+    // Takes the TMB1 choice that a timebase page of the same call, generated
+    // before it, stored: what its "Timebase" source then runs at. Throws
+    // UsageError where its own options say otherwise.
+    virtual void TakeStoredTmb1(int) {}
     // Generates, once every given option has been applied.
     virtual Output Run() = 0;
     // A page's command: the settings record its options give, for update.
@@ -229,6 +237,13 @@ public:
         const bool several = PageRegisters(page_).size() > 1;
         return "Writes the " + RegisterNames(page_, " and ") + (several ? " statements" : " statement") + " of " +
                Str(title_) + "." + (remark_.empty() ? std::string() : ' ' + Str(remark_));
+    }
+
+    std::optional<int> StoredTmb1() const override
+    {
+        if constexpr (std::is_same_v<Record, TimebaseSettings>)
+            return record_.tmb1;
+        return std::nullopt;
     }
 
     Output Run() override
@@ -325,6 +340,7 @@ struct TimerInputs {
     std::optional<std::string_view> source;
     int pll = timer::kPll2.defaultChoice;
     int tmb1 = timebase::kTmb1.defaultChoice;
+    bool tmb1Given = false;  // by --tmb1, not the default
     std::optional<std::string_view> wanted;
 
     int SourceIndex() const
@@ -395,7 +411,10 @@ OptionDef PllOption(TimerInputs& in)
 
 OptionDef Tmb1Option(TimerInputs& in)
 {
-    OptionDef option = SettingOption(timebase::kTmb1, [&in](int c) { in.tmb1 = c; });
+    OptionDef option = SettingOption(timebase::kTmb1, [&in](int c) {
+        in.tmb1 = c;
+        in.tmb1Given = true;
+    });
     option.help = [] {
         const Setting& tmb1 = timebase::kTmb1;
         return "The " + Str(tmb1.option.help) + " of the last timebase generation, by index or caption (" +
@@ -529,6 +548,18 @@ public:
         return "Writes the statements of the timer page: the control statement, with " +
                Dashed(timer::kWantedOption) + " or " + Dashed(timer::kReloadOption) + " the reload statement, with " +
                Dashed(timer::kPwmOption) + " the PWM statement.";
+    }
+
+    void TakeStoredTmb1(int tmb1) override
+    {
+        if (in_.tmb1Given && in_.tmb1 != tmb1) {
+            const Setting& setting = timebase::kTmb1;
+            throw UsageError{Dashed(setting.option.name) + ' ' + InQuotes(ChoiceArgument(setting, in_.tmb1)) +
+                             " differs from " + InQuotes(ChoiceArgument(setting, tmb1)) + ", which the " +
+                             Str(kPages[static_cast<std::size_t>(PageId::Timebase)].command) + " page of this call stores for the source " +
+                             InQuotes(TimebaseSourceCaption())};
+        }
+        in_.tmb1 = tmb1;
     }
 
     Output Run() override
@@ -983,18 +1014,32 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs, const Wr
     }
     if (file == kStandardOutputOperand)
         file.reset();
-    std::vector<std::pair<std::optional<PageId>, Output>> outputs;
-    for (Call& call : calls) {
-        try {
-            call.command->TakeOperands(call.line.positionals);
-            ApplyOptions(call.line, call.options);
-            if (gbk)
-                call.command->CheckGbk();
-            outputs.emplace_back(call.command->WrittenPage(), call.command->Run());
-        } catch (const UsageError& e) {
-            throw CommandUsageError{call.command->Name(), e.message};
+    const auto eachCall = [&calls](const auto& step) {
+        for (Call& call : calls) {
+            try {
+                step(*call.command, call.line, call.options);
+            } catch (const UsageError& e) {
+                throw CommandUsageError{call.command->Name(), e.message};
+            }
         }
-    }
+    };
+    // The pages are generated in the order of the notebook, so a timer page
+    // finds what the last timebase page given stored, as in the window.
+    std::optional<int> storedTmb1;
+    eachCall([&](Command& page, const ParsedLine& line, std::span<const OptionDef> options) {
+        page.TakeOperands(line.positionals);
+        ApplyOptions(line, options);
+        if (gbk)
+            page.CheckGbk();
+        if (const std::optional<int> tmb1 = page.StoredTmb1())
+            storedTmb1 = tmb1;
+    });
+    std::vector<std::pair<std::optional<PageId>, Output>> outputs;
+    eachCall([&](Command& page, const ParsedLine&, std::span<const OptionDef>) {
+        if (storedTmb1)
+            page.TakeStoredTmb1(*storedTmb1);
+        outputs.emplace_back(page.WrittenPage(), page.Run());
+    });
     if (outputs.size() == 1)
         return {std::move(outputs.front().second), gbk, file};
     // Only pages are joined: their code in the order of the notebook, a page

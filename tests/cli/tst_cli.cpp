@@ -191,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xCD\xA3\xD6\xB9\xA3\xA8\xCB\xAF\xC3\xDF\xD7\xB4\xCC\xAC\xA3\xA9;"
                   "\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1;\xCB\xAF\xC3\xDF\xCA\xB1\xCA\xB1\xD6\xD3\xC8\xD4\xB9\xA4\xD7\xF7\r\n"
                   "Timebase_Ctrl = 0x0;\r\n"},
+        // The window's timer reads what the last timebase generation stored; the pages of one call alike.
+        OutputRow{"the Timebase source runs at the TMB1 of the call's timebase page",
+                  {"timebase", "--tmb1", "64Hz", "--", "timer", "--source", "Timebase", "--freq", "1", "--no-comments"},
+                  "Timebase_Ctrl = 0x3;\r\nT0_Ctrl = 0x1D;\r\nT0 = 0xFFC0;\r\n"},
+        OutputRow{"the timebase page given after the timer is generated before it",
+                  {"timer", "--source", "Timebase", "--freq", "1", "--no-comments", "--", "timebase", "--tmb1", "2"},
+                  "Timebase_Ctrl = 0x2;\r\nT0_Ctrl = 0x1D;\r\nT0 = 0xFFE0;\r\n"},
+        OutputRow{"the timer's --tmb1 may repeat the timebase page's",
+                  {"timebase", "--tmb1", "3", "--", "timer", "--source", "Timebase", "--tmb1", "64hz", "--freq", "1",
+                   "--no-comments"},
+                  "Timebase_Ctrl = 0x3;\r\nT0_Ctrl = 0x1D;\r\nT0 = 0xFFC0;\r\n"},
         OutputRow{"-- as the value of an option separates nothing",
                   {"timer", "--source", "4096Hz", "--reload", "5", "--freq", "--", "--no-comments"},
                   "T0_Ctrl = 0x34;\r\nT0 = 0x5;\r\n"},
@@ -389,6 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"two forms at once", {"decode", "--json", "--commands"}, "decode", "--json and --commands exclude each other"},
         UsageRow{"an unknown command", {"clocks"}, "", "unknown command \"clocks\""},
         UsageRow{"no command", {}, "", "no command given"},
+        UsageRow{"a timer's --tmb1 against the timebase page of the call",
+                 {"timebase", "--tmb1", "3", "--", "timer", "--source", "Timebase", "--freq", "1", "--tmb1", "8Hz"}, "timer",
+                 "--tmb1 \"8Hz\" differs from \"64Hz\", which the timebase page of this call stores for the source "
+                 "\"Timebase\""},
         UsageRow{"a command that joins no page", {"clock", "--", "header"}, "clock",
                  "\"header\" after \"--\" is not the command of a page (clock, timebase, timer, adc or interrupt)"}),
     RowName{});
