@@ -145,7 +145,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // Made on the notebook, so that their labels take their sizes in its font.
     m_clockPage = new quorvel::ui::ClockPage(Page);
     m_timebasePage = new quorvel::ui::TimebasePage(Page);
-    m_timerPage = new quorvel::ui::TimerPage([this] { return m_storedTimebaseCtrl; }, Page);
+    m_timerPage = new quorvel::ui::TimerPage(
+        [this] { return quorvel::ui::StoredTimebase{m_storedTimebaseCtrl, m_timebaseGenerated}; }, Page);
     m_adcPage = new quorvel::ui::AdcPage(Page);
     m_interruptPage = new quorvel::ui::InterruptPage(Page);
     QWidget* const pages[] = {m_clockPage, m_timebasePage, m_timerPage, m_adcPage, m_interruptPage};
@@ -297,8 +298,10 @@ std::optional<quorvel::Error> TForm1::GenerateForPage(int pageIndex)
     const std::optional<quorvel::PageSettings> settings = pageSettings(pageIndex);
     if (!settings)
         return std::nullopt;
-    if (const auto* timebase = std::get_if<quorvel::TimebaseSettings>(&*settings))
+    if (const auto* timebase = std::get_if<quorvel::TimebaseSettings>(&*settings)) {
         m_storedTimebaseCtrl = quorvel::TimebaseRegisterValue(*timebase);
+        m_timebaseGenerated = true;
+    }
     quorvel::ui::MemoCodeArea area(*Memo1);
     return quorvel::Generate(*settings, showComments(), area);
 }

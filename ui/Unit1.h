@@ -110,6 +110,7 @@ private:
     QAction* m_setPagesFromCode = nullptr;  // objectName "SetPagesFromCode"
 
     int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
+    bool m_timebaseGenerated = false;
 };
 
 extern TForm1* Form1;

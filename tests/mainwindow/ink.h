@@ -5,11 +5,10 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QWidget>
 
-// The number of pixels of `area` (in the image's pixels) that differ clearly
-// from the area's commonest colour, its background: the text and lines
-// painted there.
-inline int InkIn(const QImage& shot, QRect area)
+// The commonest colour of `area` (in the image's pixels): its background.
+inline QRgb BackgroundOf(const QImage& shot, QRect area)
 {
     area &= shot.rect();
     QHash<QRgb, int> counts;
@@ -25,15 +24,43 @@ inline int InkIn(const QImage& shot, QRect area)
             background = it.key();
         }
     }
-    const auto distance = [](QRgb a, QRgb b) {
-        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-    };
+    return background;
+}
+
+// A pixel clearly unlike the background: text or a line painted there.
+inline bool IsInk(QRgb pixel, QRgb background)
+{
+    return qAbs(qRed(pixel) - qRed(background)) + qAbs(qGreen(pixel) - qGreen(background)) +
+               qAbs(qBlue(pixel) - qBlue(background)) >
+           96;
+}
+
+// The number of pixels of `area` that are ink.
+inline int InkIn(const QImage& shot, QRect area)
+{
+    area &= shot.rect();
+    const QRgb background = BackgroundOf(shot, area);
     int ink = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (distance(it.key(), background) > 96)
-            ink += it.value();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += IsInk(shot.pixel(x, y), background) ? 1 : 0;
     }
     return ink;
+}
+
+// The smallest rectangle that holds the ink of `area`; empty where there is none.
+inline QRect InkBounds(const QImage& shot, QRect area)
+{
+    area &= shot.rect();
+    const QRgb background = BackgroundOf(shot, area);
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsInk(shot.pixel(x, y), background))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
 }
 
 // `rect` of `widget` (in its own coordinates) in the pixels of a grab of

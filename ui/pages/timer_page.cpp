@@ -28,6 +28,7 @@ namespace quorvel::ui {
 namespace {
 
 constexpr int kListWidth = 130;
+constexpr int kNotesTop = 206;  // just under Edit3
 
 // The decimal separator of the program's locale (the system's, unless one was
 // set for the program); the calculator reads one ASCII character.
@@ -46,8 +47,8 @@ constexpr int ChoiceOfTimer(TimerId timer) { return timer == TimerId::T0 ? 0 : 1
 
 }  // namespace
 
-TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
-    : QWidget(parent), m_storedTimebaseCtrl(std::move(storedTimebaseCtrl))
+TimerPage::TimerPage(std::function<StoredTimebase()> storedTimebase, QWidget* parent)
+    : QWidget(parent), m_storedTimebase(std::move(storedTimebase))
 {
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Timer)].objectName));
 
@@ -79,16 +80,20 @@ TimerPage::TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent)
     Edit3 = MakeEdit(this, "Edit3", {77, 184, kListWidth, kEditHeight});
     Edit3->setReadOnly(true);
     label5->setBuddy(Edit3);
-    // In the gap under Edit3 and under the PWM group: the page's own controls keep their places.
-    m_reloadError = MakeLabel(this, "ReloadError", QString(), {77, 206}, kListWidth);
-    m_closerReload = MakeLabel(this, "CloserReload", QString(), {8, 304}, 240);
-    for (QLabel* note : {m_reloadError, m_closerReload}) {
+    // Up to three lines under Edit3 (stackNotes): the error of the actual
+    // frequency, the closer value, the clock. The PWM group stands under them.
+    m_reloadError = MakeLabel(this, "ReloadError", QString(), {77, kNotesTop}, kListWidth);
+    m_closerReload = MakeLabel(this, "CloserReload", QString(), {8, kNotesTop}, 240);
+    m_reloadClock = MakeLabel(this, "ReloadClock", QString(), {8, kNotesTop}, 240);
+    int notesHeight = 0;
+    for (QLabel* note : {m_reloadError, m_closerReload, m_reloadClock}) {
         note->setTextFormat(Qt::PlainText);
         note->resize(note->width(), note->fontMetrics().height());
+        notesHeight += note->height();
     }
 
     auto* group3 = Make<QGroupBox>(this, "GroupBox3", QStringLiteral("PWM输出选项"));
-    group3->setGeometry(8, 220, 240, 80);
+    group3->setGeometry(8, kNotesTop + notesHeight + 4, 240, 80);
     CheckBox5 = Make<QCheckBox>(group3, timer::kPwmCheckName, ToQString(timer::kPwmCaption));
     CheckBox5->setGeometry(12, 22, 120, kBoxHeight);
     Label6 = MakeLabel(group3, "Label6", QStringLiteral("PWM值"), {12, 52});
@@ -178,6 +183,7 @@ void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> relo
 {
     m_reloadError->clear();
     m_closerReload->clear();
+    showClock();
     m_reloadState = state;
     m_reload = state == ReloadState::Computed ? std::move(reload) : std::nullopt;
 
@@ -202,6 +208,44 @@ void TimerPage::showReload(ReloadState state, std::optional<ComputedReload> relo
     }
 }
 
+void TimerPage::showClock()
+{
+    const timer::TimerSource& source = selectedSource();
+    if (source.clock != timer::SourceClock::Timebase) {
+        m_reloadClock->clear();
+        stackNotes();
+        return;
+    }
+    const StoredTimebase stored = m_storedTimebase();
+    const std::optional<std::uint32_t> clk = timer::SourceFrequency(source, pll(), stored.ctrl);
+    m_reloadClock->setText(QStringLiteral("时钟：%1 %2Hz（%3）")
+                               .arg(ToQString(source.caption))
+                               .arg(clk.value_or(0))
+                               .arg(stored.generated ? QStringLiteral("时基页上次生成")
+                                                     : QStringLiteral("时基页尚未生成")));
+    stackNotes();
+}
+
+void TimerPage::stackNotes()
+{
+    int y = kNotesTop;
+    for (QLabel* note : {m_reloadError, m_closerReload, m_reloadClock}) {
+        note->move(note->x(), y);
+        if (!note->text().isEmpty())
+            y += note->height();
+    }
+}
+
+bool TimerPage::event(QEvent* event)
+{
+    // The timebase page may have been generated while this page was hidden.
+    // A result on show keeps the clock it was computed with.
+    if (event->type() == QEvent::Show && m_reloadState != ReloadState::Computed &&
+        m_reloadState != ReloadState::TooLow)
+        quorvel::ui::runGuarded([this] { showClock(); });
+    return QWidget::event(event);
+}
+
 void TimerPage::dropReload()
 {
     Edit3->clear();
@@ -213,13 +257,14 @@ void TimerPage::Button5Click()
 {
     const QString wanted = Edit1->text();
     // The calculator's reload, and how far its frequency is from the wanted one.
-    const auto result = ExplainReload(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebaseCtrl(),
+    const auto result = ExplainReload(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebase().ctrl,
                                       wanted.toStdString(), DecimalSeparator());
     if (const auto* e = std::get_if<ReloadExplanation>(&result)) {
         showReload(ReloadState::Computed,
                    ComputedReload{e->reload.value, e->reload.actualFrequency, wanted.toStdString()});
         m_reloadError->setText(ToQString(RelativeErrorText(*e)));
         m_closerReload->setText(ToQString(CloserReloadText(*e)));
+        stackNotes();
         return;
     }
     const Error& error = std::get<Error>(result);

@@ -23,12 +23,19 @@ namespace quorvel::ui {
 
 struct MainLayout;
 
+// The stored timebase value as the window keeps it, and whether a timebase
+// generation has set it yet (before one it is 0, for 8 Hz).
+struct StoredTimebase {
+    int ctrl = 0;
+    bool generated = false;
+};
+
 class TimerPage : public QWidget {
     Q_OBJECT
 public:
-    // `storedTimebaseCtrl` gives the stored timebase value, whose TMB1
-    // frequency the "Timebase" source runs on.
-    explicit TimerPage(std::function<int()> storedTimebaseCtrl, QWidget* parent = nullptr);
+    // `storedTimebase` gives the stored timebase value, whose TMB1 frequency
+    // the "Timebase" source runs on.
+    explicit TimerPage(std::function<StoredTimebase()> storedTimebase, QWidget* parent = nullptr);
 
     // The reload only while the one computed for the source, the PLL and
     // Edit1's text shown now is shown.
@@ -60,6 +67,7 @@ signals:
     void pllPicked(int choice);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The filter itself, run guarded by eventFilter().
     bool filterEvent(QObject* watched, QEvent* event);
@@ -76,6 +84,11 @@ private:
     void showReload(ReloadState state, std::optional<ComputedReload> reload = std::nullopt);
     // Edit1's text or the PLL changed: what was computed no longer holds.
     void dropReload();
+    // For the "Timebase" source, the clock the calculator takes, which the
+    // timebase page may no longer show: the stored timebase value's.
+    void showClock();
+    // The notes that say something, one under the other from under Edit3.
+    void stackNotes();
     void showSourceList(TimerId timer);
     TimerId selectedTimer() const;
     const timer::TimerSource& selectedSource() const;
@@ -95,15 +108,17 @@ private:
     QPushButton* Button5;
     QLineEdit* Edit2;
     QLineEdit* Edit3;
-    // Beside the actual frequency: how far it is from the wanted one, and a
-    // neighbouring reload value that comes closer.
+    // Under the actual frequency: how far it is from the wanted one, a
+    // neighbouring reload value that comes closer, and the clock of the
+    // "Timebase" source.
     QLabel* m_reloadError;
     QLabel* m_closerReload;
+    QLabel* m_reloadClock;
     QCheckBox* CheckBox5;
     QLabel* Label6;
     QLineEdit* Edit4;
 
-    std::function<int()> m_storedTimebaseCtrl;
+    std::function<StoredTimebase()> m_storedTimebase;
     TimerId m_listTimer = TimerId::T0;  // whose source list TimerEdit holds
     ReloadState m_reloadState = ReloadState::NotComputable;
     std::optional<ComputedReload> m_reload;
