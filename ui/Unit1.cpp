@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringList>
 #include <QTabBar>
@@ -118,6 +119,24 @@ void fitTabFont(QTabBar& bar)
     }
 }
 
+// Where the main window's frame stands where it fits: left 200, top 160.
+constexpr QPoint kPlace(200, 160);
+
+// Where a window whose frame is `wanted` stands on `screen`: there when it
+// fits the screen's free area, else moved up and left just enough, and at the
+// area's top left corner when it is larger. At twice the size a 1600 x 1200
+// screen holds 800 x 600 of the window's pixels, and 160 + 500 would leave
+// the window's bottom below the screen's edge.
+QPoint keptOnScreen(QRect wanted, const QScreen& screen)
+{
+    const QRect free = screen.availableGeometry();
+    wanted.moveRight(std::min(wanted.right(), free.right()));
+    wanted.moveBottom(std::min(wanted.bottom(), free.bottom()));
+    wanted.moveLeft(std::max(wanted.left(), free.left()));
+    wanted.moveTop(std::max(wanted.top(), free.top()));
+    return wanted.topLeft();
+}
+
 // Shows a modeless window, or brings it back to the front, minimized or not.
 void bringBack(QWidget* window)
 {
@@ -165,7 +184,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     connectHandlers();
     bindKeys();
-    move(200, 160);
+    move(kPlace);  // kept on its screen when first shown
     FormResize();
 }
 
@@ -436,6 +455,21 @@ bool TForm1::filterEvent(QObject* watched, QEvent* event)
 }
 
 // ---- window ----------------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Its first showing, before the window maps: the frame the platform adds
+    // is known by now (where a window manager's is not, it is not counted).
+    if (!m_placedOnScreen) {
+        m_placedOnScreen = true;
+        quorvel::ui::runGuarded([this] {
+            const QPoint kept = keptOnScreen(QRect(kPlace, frameGeometry().size()), *screen());
+            if (kept != kPlace)
+                move(kept);
+        });
+    }
+}
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {

@@ -66,6 +66,7 @@ public:
     void SetPagesFromCodeClick();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +112,7 @@ private:
 
     int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
     bool m_timebaseGenerated = false;
+    bool m_placedOnScreen = false;  // kept on its screen at its first showing
 };
 
 extern TForm1* Form1;
