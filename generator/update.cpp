@@ -247,16 +247,20 @@ private:
                         name + " is assigned inside #if 0: whether that line is meant is not clear"});
                 continue;
             }
-            if (const auto first = firstLine.find(s.reg); first != firstLine.end()) {
+            // Assigned again: refused, and what else is wrong with it named too.
+            const auto first = firstLine.find(s.reg);
+            const bool again = first != firstLine.end();
+            if (again) {
                 Refuse({Kind::AssignedTwice, s.line, name, {}, first->second,
                         Cat({name, " is assigned again, after line ", LineText(first->second),
                              ": which of the statements to change is not clear"})});
-                continue;
+            } else {
+                firstLine[s.reg] = s.line;
             }
-            firstLine[s.reg] = s.line;
             switch (s.form) {
             case RegisterStatement::Form::Literal:
-                found.push_back(&s);
+                if (!again)
+                    found.push_back(&s);
                 break;
             case RegisterStatement::Form::Expression: {
                 std::string right;

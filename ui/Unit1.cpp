@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QAction>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 
 #include "generator/generators.h"
+#include "generator/update.h"
 #include "generator/version.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -237,6 +239,22 @@ void TForm1::buildToolbar()
     m_setPagesFromCode = new QAction(QStringLiteral("按代码设置页面"), this);
     m_setPagesFromCode->setObjectName(QStringLiteral("SetPagesFromCode"));
     connect(m_setPagesFromCode, &QAction::triggered, this, quorvel::ui::guarded(this, &TForm1::SetPagesFromCodeClick));
+    // The firmware file: from Memo1's menu, and on their keys from anywhere in the window.
+    const auto fileAction = [this](const QString& text, const char* name, QKeySequence key, void (TForm1::*handler)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, quorvel::ui::guarded(this, handler));
+        return action;
+    };
+    m_openFile = fileAction(QStringLiteral("打开代码文件…"), "OpenFile", QKeySequence(Qt::CTRL | Qt::Key_O),
+                            &TForm1::OpenFileClick);
+    m_writeBack = fileAction(QStringLiteral("写回代码文件"), "WriteBack", QKeySequence(Qt::CTRL | Qt::Key_S),
+                             &TForm1::WriteBackClick);
+    m_generateAll = fileAction(QStringLiteral("生成全部页面"), "GenerateAll",
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5), &TForm1::GenerateAllClick);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded(this, &TForm1::Memo1Menu));
     // Shift+F10 and the Menu key open the menu at the text cursor.
@@ -249,6 +267,10 @@ void TForm1::Memo1Menu(const QPoint& at)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addAction(m_setPagesFromCode);
+    menu->addSeparator();
+    menu->addAction(m_openFile);
+    menu->addAction(m_writeBack);
+    menu->addAction(m_generateAll);
     menu->popup(Memo1->viewport()->mapToGlobal(at));
 }
 
@@ -339,15 +361,18 @@ void TForm1::ButtonHeaderClick()
 
 void TForm1::Button1Click()
 {
-    const std::optional<quorvel::Error> error = GenerateForPage(Page->currentIndex());
-    if (!error)
-        return;
-    if (error->kind == quorvel::ErrorKind::PwmRange) {
+    if (const std::optional<quorvel::Error> error = GenerateForPage(Page->currentIndex()))
+        showGenerationError(*error);
+}
+
+void TForm1::showGenerationError(const quorvel::Error& error)
+{
+    if (error.kind == quorvel::ErrorKind::PwmRange) {
         MessageBox::show({this, QMessageBox::Critical, ToQString(quorvel::messages::kPwmRangeCaption),
-                          ToQString(error->message)});
+                          ToQString(error.message)});
     } else {
         MessageBox::show({this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                          ToQString(error->message)});
+                          ToQString(error.message)});
     }
 }
 
@@ -550,4 +575,129 @@ void TForm1::SetPagesFromCodeClick()
 {
     const QString report = setPagesFromCode(Memo1->toPlainText());
     MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), report});
+}
+
+// ---- the firmware file as the project ----------------------------------------------
+
+QString TForm1::firmwarePath() const { return m_firmware ? m_firmware->path : QString(); }
+
+void TForm1::showTitle()
+{
+    const QString product = ToQString(quorvel::kProductLine);
+    setWindowTitle(m_firmware ? QStringLiteral("%1 - %2").arg(product, m_firmware->name()) : product);
+}
+
+void TForm1::openFirmware(const QString& path)
+{
+    auto read = quorvel::ui::ReadFirmwareFile(path);
+    if (const QString* failure = std::get_if<QString>(&read)) {
+        MessageBox::show({this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), *failure});
+        return;
+    }
+    m_firmware = std::move(std::get<quorvel::ui::FirmwareFile>(read));
+    showTitle();
+    const QString report = setPagesFromCode(m_firmware->text);
+    MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+                      QStringLiteral("已打开“%1”。\n\n%2").arg(m_firmware->name(), report)});
+}
+
+void TForm1::OpenFileClick()
+{
+    const QString folder = m_firmware ? QFileInfo(m_firmware->path).absolutePath() : QString();
+    const QString path = quorvel::ui::OpenDialog::run(
+        {this, folder, QStringLiteral("C 代码 (*.c *.h *.inc *.C *.H);;所有文件 (*)")});
+    if (!path.isEmpty())
+        openFirmware(path);
+}
+
+void TForm1::WriteBackClick()
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    if (!m_firmware) {
+        MessageBox::show({this, QMessageBox::Information, title,
+                          QStringLiteral("还没有打开代码文件：先用“打开代码文件…”（Ctrl+O）打开要写回的文件。")});
+        return;
+    }
+    if (m_firmware->changedOnDisk()) {
+        if (MessageBox::ask({this, QMessageBox::Warning, title,
+                             QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
+                                            "重新读入这个文件吗？（否：不写回）")
+                                 .arg(m_firmware->name())}))
+            openFirmware(m_firmware->path);
+        return;
+    }
+    std::vector<quorvel::PageSettings> pages;
+    for (const quorvel::Page& page : quorvel::kPages)
+        pages.push_back(*pageSettings(static_cast<int>(page.id)));
+    quorvel::UpdateOptions options;
+    options.skipAbsentPages = true;
+    options.comments = showComments() ? quorvel::CommentPolicy::AsInFile : quorvel::CommentPolicy::Never;
+    const quorvel::UpdateResult result = quorvel::UpdateFirmware(m_firmware->content.bytes, pages, options);
+    if (!result.refusals.empty()) {
+        QStringList reasons;
+        for (const quorvel::UpdateRefusal& refusal : result.refusals)
+            reasons << QStringLiteral("  ") + quorvel::ui::RefusalText(refusal);
+        MessageBox::show({this, QMessageBox::Critical, title,
+                          QStringLiteral("没有写回“%1”，文件保持原样：\n%2").arg(m_firmware->name(), reasons.join(u'\n'))});
+        return;
+    }
+    if (!result.Changed(m_firmware->content.bytes)) {
+        MessageBox::show({this, QMessageBox::Information, title,
+                          QStringLiteral("“%1”已与页面的设置一致，不必写回。").arg(m_firmware->name())});
+        return;
+    }
+    const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask(
+        {this, title,
+         QStringLiteral("写回“%1”会改动这些行：\n\n%2").arg(m_firmware->name(),
+                                                          quorvel::ui::ChangesText(*m_firmware, result.text))});
+    if (answer == quorvel::ui::WriteBack::Cancel)
+        return;
+    quorvel::ReplaceOptions replace;
+    replace.keepBackup = answer == quorvel::ui::WriteBack::WriteKeepingOld;
+    if (const auto failure = quorvel::ReplaceFile(m_firmware->path.toStdString(), m_firmware->content, result.text,
+                                                  replace, quorvel::ui::FirmwareWriteSeam())) {
+        MessageBox::show({this, QMessageBox::Critical, title,
+                          QStringLiteral("写回失败，“%1”保持原样：%2")
+                              .arg(m_firmware->name(), QString::fromStdString(failure->reason))});
+        return;
+    }
+    // What is on the disk now is what a next write-back starts from.
+    auto read = quorvel::ui::ReadFirmwareFile(m_firmware->path);
+    if (auto* file = std::get_if<quorvel::ui::FirmwareFile>(&read))
+        m_firmware = std::move(*file);
+}
+
+void TForm1::GenerateAllClick()
+{
+    // The pages' generators one after the other into one edit of Memo1: a
+    // page after the first starts on a line of its own instead of replacing
+    // what the pages before it wrote.
+    class OneAfterAnother final : public quorvel::CodeArea {
+    public:
+        explicit OneAfterAnother(quorvel::CodeArea& area) : m_area(area) {}
+        void ReplaceAll(std::string_view line) override
+        {
+            if (m_empty)
+                m_area.ReplaceAll(line);
+            else
+                m_area.AppendLine(line);
+            m_empty = false;
+        }
+        void AppendLine(std::string_view line) override { m_area.AppendLine(line); }
+
+    private:
+        quorvel::CodeArea& m_area;
+        bool m_empty = true;
+    };
+    quorvel::ui::MemoCodeArea memo(*Memo1);
+    OneAfterAnother area(memo);
+    for (const quorvel::Page& page : quorvel::kPages) {
+        const quorvel::PageSettings settings = *pageSettings(static_cast<int>(page.id));
+        if (const auto* timebase = std::get_if<quorvel::TimebaseSettings>(&settings))
+            m_storedTimebaseCtrl = quorvel::TimebaseRegisterValue(*timebase);
+        if (const std::optional<quorvel::Error> error = quorvel::Generate(settings, showComments(), area)) {
+            showGenerationError(*error);
+            return;
+        }
+    }
 }

@@ -15,6 +15,7 @@
 
 #include "generator/errors.h"
 #include "generator/settings.h"
+#include "ui/firmware_file.h"
 
 class QCheckBox;
 class QFrame;
@@ -65,6 +66,19 @@ public:
     // "按代码设置页面" in Memo1's context menu: the pages from Memo1's text.
     void SetPagesFromCodeClick();
 
+    // The firmware file as the project (Memo1's menu and the keys).
+    // "打开代码文件…" (Ctrl+O): reads a file and sets every page whose
+    // registers appear in it, as 按代码设置页面 does.
+    void OpenFileClick();
+    // "写回代码文件" (Ctrl+S): the pages' lines written into the open file in
+    // place, once the user has seen which lines change and agreed.
+    void WriteBackClick();
+    // "生成全部页面" (Ctrl+Shift+F5): every page's lines into Memo1, in the
+    // order of the notebook.
+    void GenerateAllClick();
+    // The open file's path; empty while none is open.
+    QString firmwarePath() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +102,12 @@ private:
     void FormClose();
     void BannerMouseMove(QObject* over);
 
+    void showGenerationError(const quorvel::Error& error);
+    // Reads `path` and sets the pages from it; the file stays open only when it could be read.
+    void openFirmware(const QString& path);
+    // "Quorvel v1.7", and " - main.c" while a file is open.
+    void showTitle();
+
     QTabWidget* Page = nullptr;
     quorvel::ui::ClockPage* m_clockPage = nullptr;
     quorvel::ui::TimebasePage* m_timebasePage = nullptr;
@@ -109,6 +129,10 @@ private:
     QLabel* BannerImage2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QAction* m_setPagesFromCode = nullptr;  // objectName "SetPagesFromCode"
+    QAction* m_openFile = nullptr;          // "OpenFile"
+    QAction* m_writeBack = nullptr;         // "WriteBack"
+    QAction* m_generateAll = nullptr;       // "GenerateAll"
+    std::optional<quorvel::ui::FirmwareFile> m_firmware;
 
     int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
     bool m_timebaseGenerated = false;

@@ -7,32 +7,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/ink.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/message_box.h"
 #include "ui/program_windows.h"
 
-namespace {
-
-// How many pixels of `area` (in `shot`'s coordinates) stand clearly off
-// `background`: the ink of text, or a button's face and frame.
-int inkIn(const QImage& shot, const QRect& area, QColor background)
-{
-    int ink = 0;
-    const QRect inside = area & shot.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor pixel = shot.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
-                + std::abs(pixel.blue() - background.blue());
-            ink += distance > 96 ? 1 : 0;
-        }
-    }
-    return ink;
-}
-
-}  // namespace
+using quorvel::test::InkIn;
 
 class ShownDialogsTest : public QObject {
     Q_OBJECT
@@ -83,7 +65,7 @@ QStringList ShownDialogsTest::faultsOf(QDialog* dialog)
         ++texts;
         // A stroke or two at the very least for each character.
         const int wanted = static_cast<int>(label->text().size()) * 4;
-        const int ink = inkIn(shot, inPixels(label), background);
+        const int ink = InkIn(shot, inPixels(label), background);
         if (!label->isVisible() || ink < wanted)
             faults << QStringLiteral("%1 (%2): %3 inked pixels").arg(label->objectName(), label->text()).arg(ink);
     }
@@ -91,7 +73,7 @@ QStringList ShownDialogsTest::faultsOf(QDialog* dialog)
     if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("Button1"))) {
         // Face, frame and caption: a good part of the button's area.
         const QRect area = inPixels(ok);
-        const int ink = inkIn(shot, area, background);
+        const int ink = InkIn(shot, area, background);
         if (!ok->isVisible() || ink < area.width() * area.height() / 8)
             faults << QStringLiteral("确定: %1 inked pixels of %2").arg(ink).arg(area.width() * area.height());
     }

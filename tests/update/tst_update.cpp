@@ -398,6 +398,8 @@ const RefusalRow kRefusalRows[] = {
      {{Kind::Generation, 0}}},
     {"a line that would split another statement", "DA_Ctrl = 0x0; INT_Ctrl\n\t= 0x4;\n",
      {PageSettings(AdcSettings{})}, {{Kind::BreaksCode, 0}}},
+    {"assigned again through a compound assignment: both named", "INT_Ctrl = 0x1;\nINT_Ctrl |= 0x4;\n",
+     {Interrupts({0})}, {{Kind::AssignedTwice, 2}, {Kind::Compound, 2}}},
     {"every reason at once, in line order",
      "INT_Ctrl |= 0x4;\nT0_Ctrl = 0x34;\n#if 0\nT0 = 0xFFD7;\n#endif\nT0_Ctrl = 0x30;\nINT_Ctrl = 0x1;\n",
      {Timer(TimerId::T0, "4096Hz", "100"), Interrupts({0})},

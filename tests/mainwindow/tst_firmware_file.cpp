@@ -1,0 +1,401 @@
+// The firmware file as the project, in the window: opened with Ctrl+O (or
+// from Memo1's menu), a page changed through its controls, written back with
+// Ctrl+S after the box has shown which lines change, the file compared byte
+// for byte; a change made on the disk meanwhile is caught before writing;
+// the title names the file; 生成全部页面 writes every page in page order.
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "generator/code_area.h"
+#include "generator/generators.h"
+#include "tests/mainwindow/controls.h"
+#include "tests/support/ink.h"
+#include "tests/update/fixtures.h"
+#include "ui/Unit1.h"
+#include "ui/firmware_file.h"
+#include "ui/message_box.h"
+
+using namespace quorvel;
+
+// A change on a page's controls, as the user makes it.
+using Change = void (*)(TForm1&);
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(const quorvel::test::Firmware*)
+
+namespace {
+
+std::string ReadBytes(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+timespec ModifiedOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(path.toLocal8Bit().constData(), &st);
+    return st.st_mtim;
+}
+
+bool SameTime(timespec a, timespec b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// `text` with `old` replaced by `now` once, as the window should leave the file.
+std::string Replaced(const test::Firmware& file, const std::string& old, const std::string& now)
+{
+    std::string text(file.utf8);
+    const std::size_t at = text.find(old);
+    if (at == std::string::npos)
+        qFatal("no %s in the fixture", old.c_str());
+    text.replace(at, old.size(), now);
+    return test::Encoded(file, text);
+}
+
+}  // namespace
+
+class TestFirmwareFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openChangeWriteBack_data();
+    void openChangeWriteBack();
+    void cancelledOrUnchangedLeavesTheFile();
+    void outsideChangeIsCaught();
+    void refusalNamesEveryReason();
+    void menuOffersTheFileActions();
+    void questionShowsItsText();
+    void generateAllWritesEveryPageInOrder();
+
+private:
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return ChildOf<T>(*m_window, name);
+    }
+    QString put(const test::Firmware& file)
+    {
+        const QString path = m_dir->filePath(QString::fromUtf8(file.name.data(), static_cast<int>(file.name.size())));
+        WriteBytes(path, test::Bytes(file));
+        return path;
+    }
+    // The keys as the user presses them, wherever the focus is.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == m_window.get() ? focus : m_window.get(), key, modifiers);
+    }
+    // What the user does: Ctrl+O, and the dialog answered with `path`.
+    void open(const QString& path)
+    {
+        m_openPath = path;
+        press(Qt::Key_O, Qt::ControlModifier);
+    }
+    void writeBack() { press(Qt::Key_S, Qt::ControlModifier); }
+
+    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_openPath;
+    std::vector<ui::MessageRequest> m_boxes;
+    std::vector<ui::MessageRequest> m_questions;
+    bool m_askAnswer = false;
+    std::vector<ui::WriteBackRequest> m_writeBacks;
+    ui::WriteBack m_writeBackAnswer = ui::WriteBack::Write;
+};
+
+void TestFirmwareFile::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+    ui::MessageBox::setInterceptor([this](const ui::MessageRequest& r) { m_boxes.push_back(r); });
+    ui::MessageBox::setAnswerer([this](const ui::MessageRequest& r) {
+        m_questions.push_back(r);
+        return m_askAnswer;
+    });
+    ui::OpenDialog::setInterceptor([this](const ui::OpenDialogRequest&) { return m_openPath; });
+    ui::WriteBackQuestion::setAnswerer([this](const ui::WriteBackRequest& r) {
+        m_writeBacks.push_back(r);
+        return m_writeBackAnswer;
+    });
+}
+
+void TestFirmwareFile::init()
+{
+    m_boxes.clear();
+    m_questions.clear();
+    m_writeBacks.clear();
+    m_askAnswer = false;
+    m_writeBackAnswer = ui::WriteBack::Write;
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<TForm1>();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestFirmwareFile::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestFirmwareFile::openChangeWriteBack_data()
+{
+    QTest::addColumn<const test::Firmware*>("file");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("keepOld");
+    QTest::addColumn<QString>("oldLine");  // UTF-8, as in the fixture
+    QTest::addColumn<QString>("newLine");
+
+    QTest::addRow("timer frequency, UTF-8 CR LF")
+        << &test::kMainCrLf << Change([](TForm1& w) {
+               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(2);
+               auto* edit = w.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+               edit->clear();
+               QTest::keyClicks(edit, QStringLiteral("1000"));
+               QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Button5")), Qt::LeftButton);
+           })
+        << false << QStringLiteral("\tT0 = 0xFFD7;\t//T0频率设置为：100Hz")
+        << QStringLiteral("\tT0 = 0xFFFB;\t//T0频率设置为：1000Hz");
+    QTest::addRow("an interrupt checked, GBK LF, the old file kept")
+        << &test::kTimerGbk << Change([](TForm1& w) {
+               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(4);
+               QTest::mouseClick(w.findChild<QCheckBox*>(QStringLiteral("IntBox12")), Qt::LeftButton);
+           })
+        << true << QStringLiteral("    INT_Ctrl = 0x0400;") << QStringLiteral("    INT_Ctrl = 0x1400;");
+    QTest::addRow("the clock, BOM, no comments in the file")
+        << &test::kInitBom << Change([](TForm1& w) {
+               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(0);
+               auto* pll = w.findChild<QComboBox*>(QStringLiteral("PLLEdit"));
+               pll->setFocus();
+               QTest::keyClick(pll, Qt::Key_End);  // 49.152MHz
+           })
+        << false << QStringLiteral("OSC_Unit = 0x30;") << QStringLiteral("OSC_Unit = 0x90;");
+}
+
+void TestFirmwareFile::openChangeWriteBack()
+{
+    QFETCH(const test::Firmware*, file);
+    QFETCH(Change, change);
+    QFETCH(bool, keepOld);
+    QFETCH(QString, oldLine);
+    QFETCH(QString, newLine);
+
+    const QString path = put(*file);
+    const std::string old = ReadBytes(path);
+    open(path);
+    QCOMPARE(m_window->firmwarePath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorvel v1.7 - ") + QString::fromUtf8(file->name.data()));
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("已按代码设置")), qPrintable(m_boxes[0].text));
+
+    change(*m_window);
+    m_writeBackAnswer = keepOld ? ui::WriteBack::WriteKeepingOld : ui::WriteBack::Write;
+    writeBack();
+    QCOMPARE(m_writeBacks.size(), std::size_t{1});
+    const QString shown = m_writeBacks[0].text;
+    QVERIFY2(shown.contains(QStringLiteral("旧：") + oldLine), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("新：") + newLine), qPrintable(shown));
+
+    QCOMPARE(ReadBytes(path), Replaced(*file, oldLine.toStdString(), newLine.toStdString()));
+    QCOMPARE(QFile::exists(path + QLatin1Char('~')), keepOld);
+    if (keepOld)
+        QCOMPARE(ReadBytes(path + QLatin1Char('~')), old);
+
+    // Written, the file is the one a next write-back starts from: nothing more to write.
+    m_boxes.clear();
+    writeBack();
+    QCOMPARE(m_writeBacks.size(), std::size_t{1});
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
+}
+
+void TestFirmwareFile::cancelledOrUnchangedLeavesTheFile()
+{
+    const QString path = put(test::kMainCrLf);
+    const std::string old = ReadBytes(path);
+    const timespec modified = ModifiedOf(path);
+    open(path);
+
+    // The file's own settings: nothing to write, no question.
+    m_boxes.clear();
+    writeBack();
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+
+    // A change, then 取消.
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_writeBackAnswer = ui::WriteBack::Cancel;
+    writeBack();
+    QCOMPARE(m_writeBacks.size(), std::size_t{1});
+    QCOMPARE(ReadBytes(path), old);
+    QVERIFY(SameTime(ModifiedOf(path), modified));
+    QVERIFY(!QFile::exists(path + QLatin1Char('~')));
+}
+
+void TestFirmwareFile::outsideChangeIsCaught()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    // Another editor changes the file: the clock's PLL, and a line of its own.
+    const std::string outside =
+        Replaced(test::kMainCrLf, "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振",
+                 "OSC_Unit = 0x90;\t//PLL时钟为:49.152MHz;CPU时钟为:Fosc;自动弱振");
+    WriteBytes(path, outside);
+
+    // Asked, the user keeps the other editor's change and does not write.
+    m_askAnswer = false;
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    QVERIFY2(m_questions[0].text.contains(QStringLiteral("已被别的程序改动")), qPrintable(m_questions[0].text));
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(ReadBytes(path), outside);
+
+    // Asked again, the user reads it again: the pages take what it says now.
+    m_askAnswer = true;
+    m_boxes.clear();
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(ReadBytes(path), outside);
+    QCOMPARE(std::get<ClockSettings>(*m_window->pageSettings(0)).pll, 4);
+    QVERIFY(!std::get<InterruptSettings>(*m_window->pageSettings(4)).enabled[0]);
+}
+
+void TestFirmwareFile::refusalNamesEveryReason()
+{
+    const QString path = m_dir->filePath(QStringLiteral("twice.c"));
+    const std::string text = "void a(void) { INT_Ctrl = 0x1; }\nvoid b(void) { INT_Ctrl |= 0x4; }\nOSC_Unit = 0x30;\n";
+    WriteBytes(path, text);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox1"))->click();
+    m_boxes.clear();
+    writeBack();
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("第2行 INT_Ctrl：又一次赋值（第1行已赋值）")), qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("第2行 INT_Ctrl：用 |= 修改而不是赋值")), qPrintable(m_boxes[0].text));
+    QCOMPARE(ReadBytes(path), text);
+}
+
+void TestFirmwareFile::menuOffersTheFileActions()
+{
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    emit memo->customContextMenuRequested(QPoint(10, 10));
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    }
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    for (const char* name : {"OpenFile", "WriteBack", "GenerateAll"}) {
+        auto* action = child<QAction>(name);
+        QVERIFY2(menu->actions().contains(action), qPrintable(texts.join(u'|')));
+        // Painted: the item's row holds its caption's ink.
+        const QImage shot = menu->grab().toImage();
+        const QRect row = menu->actionGeometry(action);
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect inPixels(row.topLeft() * ratio, row.size() * ratio);
+        QVERIFY2(test::InkIn(shot, inPixels, menu->palette().color(QPalette::Window)) > action->text().size() * 4,
+                 qPrintable(action->text()));
+    }
+    QCOMPARE(child<QAction>("OpenFile")->text(), QStringLiteral("打开代码文件…"));
+    QCOMPARE(child<QAction>("WriteBack")->text(), QStringLiteral("写回代码文件"));
+    QCOMPARE(child<QAction>("GenerateAll")->text(), QStringLiteral("生成全部页面"));
+    menu->close();
+}
+
+// The question before writing, as shown: its text (old and new lines, as
+// plain text) and its three buttons hold ink.
+void TestFirmwareFile::questionShowsItsText()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_writeBackAnswer = ui::WriteBack::Cancel;
+    writeBack();
+    QCOMPARE(m_writeBacks.size(), std::size_t{1});
+    const std::unique_ptr<QMessageBox> box = ui::WriteBackQuestion::build(m_writeBacks[0]);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QImage shot = box->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QColor background = box->palette().color(QPalette::Window);
+    const auto inPixels = [&](QWidget* w) {
+        const QRect r(w->mapTo(box.get(), QPoint(0, 0)), w->size());
+        return QRect(r.topLeft() * ratio, r.size() * ratio);
+    };
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY2(label->text().contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")), qPrintable(label->text()));
+    QVERIFY2(label->text().contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")), qPrintable(label->text()));
+    QVERIFY(test::InkIn(shot, inPixels(label), background) > 200);
+    for (const char* name : {"WriteBackWrite", "WriteBackKeepOld", "WriteBackCancel"}) {
+        auto* button = box->findChild<QPushButton*>(QLatin1String(name));
+        QVERIFY(button && button->isVisible());
+        QVERIFY2(test::InkIn(shot, inPixels(button), background) > button->width() * button->height() / 10, name);
+    }
+    QCOMPARE(box->defaultButton()->objectName(), QStringLiteral("WriteBackCancel"));
+}
+
+void TestFirmwareFile::generateAllWritesEveryPageInOrder()
+{
+    child<QCheckBox>("IntBox13")->click();
+    press(Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString text = child<QPlainTextEdit>("Memo1")->toPlainText();
+    // Each page's lines as its own generation writes them, in the notebook's order.
+    QString expected;
+    for (int page = 0; page < 5; ++page) {
+        StringCodeArea area;
+        QVERIFY(!Generate(*m_window->pageSettings(page), true, area));
+        if (!expected.isEmpty() && !expected.endsWith(QLatin1Char('\n')))
+            expected += QLatin1Char('\n');
+        expected += QString::fromStdString(area.Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    QCOMPARE(text, expected);
+    const QStringList order = {QStringLiteral("OSC_Unit"), QStringLiteral("Timebase_Ctrl"), QStringLiteral("T0_Ctrl"),
+                               QStringLiteral("AD_Ctrl"), QStringLiteral("ADMUX_Ctrl"), QStringLiteral("DA_Ctrl"),
+                               QStringLiteral("INT_Ctrl = 0x2000;"), QStringLiteral("void FIQ(void)")};
+    qsizetype at = 0;
+    for (const QString& name : order) {
+        const qsizetype next = text.indexOf(name, at);
+        QVERIFY2(next >= at, qPrintable(name + QStringLiteral(" in\n") + text));
+        at = next;
+    }
+    QVERIFY(text.startsWith(QStringLiteral("OSC_Unit = ")));
+}
+
+QTEST_MAIN(TestFirmwareFile)
+#include "tst_firmware_file.moc"

@@ -1,0 +1,176 @@
+#include "ui/firmware_file.h"
+
+#include <utility>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "generator/gbk.h"
+#include "generator/utf8.h"
+
+namespace quorvel::ui {
+namespace {
+
+OpenDialog::Interceptor& openInterceptor()
+{
+    static OpenDialog::Interceptor instance;
+    return instance;
+}
+
+WriteBackQuestion::Answerer& writeBackAnswerer()
+{
+    static WriteBackQuestion::Answerer instance;
+    return instance;
+}
+
+WriteSeam& writeSeam()
+{
+    static WriteSeam instance;
+    return instance;
+}
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The bytes as UTF-8 text: without a BOM, or converted from GBK.
+std::optional<std::string> AsUtf8(std::string_view bytes)
+{
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kBom)) {
+        bytes.remove_prefix(kBom.size());
+        if (!IsValidUtf8(bytes))
+            return std::nullopt;
+    }
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    auto converted = GbkToUtf8(bytes);
+    if (std::string* text = std::get_if<std::string>(&converted))
+        return std::move(*text);
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString OpenDialog::run(const OpenDialogRequest& request)
+{
+    if (openInterceptor())
+        return openInterceptor()(request);
+    return QFileDialog::getOpenFileName(request.parent, QString(), request.folder, request.filter);
+}
+
+void OpenDialog::setInterceptor(Interceptor interceptor) { openInterceptor() = std::move(interceptor); }
+
+std::unique_ptr<QMessageBox> WriteBackQuestion::build(const WriteBackRequest& request)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, request.title, QString(), QMessageBox::NoButton,
+                                             request.parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+    QPushButton* write = box->addButton(QStringLiteral("写回"), QMessageBox::AcceptRole);
+    write->setObjectName(QStringLiteral("WriteBackWrite"));
+    QPushButton* keep = box->addButton(QStringLiteral("写回并保留旧文件"), QMessageBox::AcceptRole);
+    keep->setObjectName(QStringLiteral("WriteBackKeepOld"));
+    QPushButton* cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("WriteBackCancel"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+WriteBack WriteBackQuestion::ask(const WriteBackRequest& request)
+{
+    if (writeBackAnswerer())
+        return writeBackAnswerer()(request);
+    const std::unique_ptr<QMessageBox> box = build(request);
+    box->exec();
+    const QString clicked = box->clickedButton() ? box->clickedButton()->objectName() : QString();
+    if (clicked == QStringLiteral("WriteBackWrite"))
+        return WriteBack::Write;
+    if (clicked == QStringLiteral("WriteBackKeepOld"))
+        return WriteBack::WriteKeepingOld;
+    return WriteBack::Cancel;
+}
+
+void WriteBackQuestion::setAnswerer(Answerer answerer) { writeBackAnswerer() = std::move(answerer); }
+
+QString FirmwareFile::name() const { return QFileInfo(path).fileName(); }
+
+bool FirmwareFile::changedOnDisk() const { return IdentityOf(path.toStdString()) != content.identity; }
+
+std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
+{
+    auto read = ReadWholeFile(path.toStdString());
+    if (const FileFailure* failure = std::get_if<FileFailure>(&read))
+        return QStringLiteral("无法读取文件：%1").arg(FromUtf8(failure->reason));
+    FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
+    const std::optional<std::string> text = AsUtf8(file.content.bytes);
+    if (!text)
+        return QStringLiteral("“%1”既不是 UTF-8 也不是 GBK 编码的文本，无法读取。").arg(file.name());
+    file.text = FromUtf8(*text);
+    return file;
+}
+
+QString RefusalText(const UpdateRefusal& refusal)
+{
+    using Kind = UpdateRefusal::Kind;
+    QString where;
+    if (refusal.line > 0)
+        where = QStringLiteral("第%1行 ").arg(refusal.line);
+    const QString name = FromUtf8(refusal.name);
+    const QString detail = FromUtf8(refusal.detail);
+    switch (refusal.kind) {
+    case Kind::NotText:
+        return QStringLiteral("文件既不是 UTF-8 也不是 GBK 编码");
+    case Kind::AssignedTwice:
+        return where + QStringLiteral("%1：又一次赋值（第%2行已赋值），不清楚该改哪一句").arg(name).arg(refusal.other);
+    case Kind::InDeadCode:
+        return where + QStringLiteral("%1：在 #if 0 中赋值，不清楚这一句是否有效").arg(name);
+    case Kind::Expression:
+        return where + QStringLiteral("%1：赋的是表达式或宏（%2），不是数值").arg(name, detail);
+    case Kind::Compound:
+        return where + QStringLiteral("%1：用 %2 修改而不是赋值，无法换成页面的设置").arg(name, detail);
+    case Kind::Unterminated:
+        return where + QStringLiteral("%1：语句没有以“;”结束").arg(name);
+    case Kind::Overlapping:
+        return where + QStringLiteral("寄存器语句套在另一句中，不清楚该改哪一句");
+    case Kind::NoStatement:
+        return QStringLiteral("文件中没有 %1 页的语句（%2）").arg(name, detail);
+    case Kind::PageTwice:
+        return QStringLiteral("%1 页出现了两次").arg(name);
+    case Kind::CommentAfterCode:
+        return where + QStringLiteral("%1：语句后还有代码，注释无处可写").arg(name);
+    case Kind::Generation:
+        return QStringLiteral("%1：%2").arg(name, detail);
+    case Kind::NotEncodable:
+        return QStringLiteral("“%1”含有 GBK 无法编码的字符").arg(detail);
+    case Kind::BreaksCode:
+        return QStringLiteral("%1 语句无法插入而不破坏周围的代码，请手工修改文件").arg(name);
+    }
+    return FromUtf8(refusal.message);
+}
+
+QString ChangesText(const FirmwareFile& file, const std::string& newBytes)
+{
+    const std::optional<std::string> newText = AsUtf8(newBytes);
+    const std::string oldText = file.text.toStdString();
+    QStringList parts;
+    for (const LineChange& change : ChangedLines(oldText, newText.value_or(std::string())))
+    {
+        QStringList lines;
+        lines << (change.oldLines.empty() ? QStringLiteral("第%1行后").arg(change.oldFirst - 1)
+                                           : QStringLiteral("第%1行").arg(change.oldFirst));
+        for (const std::string& line : change.oldLines)
+            lines << QStringLiteral("  旧：") + FromUtf8(line);
+        for (const std::string& line : change.newLines)
+            lines << QStringLiteral("  新：") + FromUtf8(line);
+        parts << lines.join(u'\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void SetFirmwareWriteSeamForTesting(WriteSeam seam) { writeSeam() = std::move(seam); }
+
+const WriteSeam& FirmwareWriteSeam() { return writeSeam(); }
+
+}  // namespace quorvel::ui

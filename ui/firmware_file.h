@@ -1,0 +1,84 @@
+// The firmware file the main window has open: reading it, the question
+// before writing it back (which lines change, old and new), and the Chinese
+// wording of what the updater refuses. The dialogs go through seams that
+// tests answer without a modal loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QString>
+
+#include "generator/file_replace.h"
+#include "generator/update.h"
+
+class QMessageBox;
+class QWidget;
+
+namespace quorvel::ui {
+
+struct OpenDialogRequest {
+    QWidget* parent = nullptr;
+    QString folder;  // where the dialog starts
+    QString filter;  // Qt form: "name (patterns);;name (patterns)"
+};
+
+// Every open dialog of the program goes through here.
+class OpenDialog {
+public:
+    // The path the user picked, empty when cancelled.
+    using Interceptor = std::function<QString(const OpenDialogRequest&)>;
+    static QString run(const OpenDialogRequest& request);
+    static void setInterceptor(Interceptor interceptor);
+};
+
+// The answer to the question before a write-back.
+enum class WriteBack { Cancel, Write, WriteKeepingOld };
+
+struct WriteBackRequest {
+    QWidget* parent = nullptr;
+    QString title;
+    QString text;  // which lines change, old and new; plain text
+};
+
+class WriteBackQuestion {
+public:
+    // Asks with three buttons, 取消 the default (Escape answers it too).
+    static WriteBack ask(const WriteBackRequest& request);
+    static std::unique_ptr<QMessageBox> build(const WriteBackRequest& request);
+    // A test's answerer answers instead of the box.
+    using Answerer = std::function<WriteBack(const WriteBackRequest&)>;
+    static void setAnswerer(Answerer answerer);
+};
+
+// A file as the window read it.
+struct FirmwareFile {
+    QString path;
+    FileContent content;  // its bytes and which file it was
+    QString text;         // the code as text, for the code reader
+
+    // The file's name without its folder, as the title shows it.
+    QString name() const;
+    // Whether the file on disk is another one, or changed, since it was read.
+    bool changedOnDisk() const;
+};
+
+// Reads `path`; the reason in Chinese when it cannot be read or is neither
+// UTF-8 nor GBK.
+std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path);
+
+// The updater's refusal as the window words it: "第7行 T0：……".
+QString RefusalText(const UpdateRefusal& refusal);
+
+// The changes between the file's bytes and the new ones, line by line:
+// "第14行\n  旧：…\n  新：…", in the encoding read as text.
+QString ChangesText(const FirmwareFile& file, const std::string& newBytes);
+
+// How the window writes the file; tests put faults in.
+void SetFirmwareWriteSeamForTesting(WriteSeam seam);
+const WriteSeam& FirmwareWriteSeam();
+
+}  // namespace quorvel::ui
