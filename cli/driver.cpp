@@ -1058,7 +1058,7 @@ std::string Encode(Outcome outcome)
         return std::move(outcome.output.bytes);
     auto gbk = Utf8ToGbk(outcome.output.bytes);
     if (const GbkError* error = std::get_if<GbkError>(&gbk)) {
-        throw GenerationError{*error == GbkError::NoConverter ? "the C library offers no GBK conversion"
+        throw GenerationError{*error == GbkError::NoConverter ? "the system offers no GBK conversion"
                                                                : "the output holds characters that GBK cannot encode"};
     }
     return std::move(std::get<std::string>(gbk));

@@ -1,72 +1,50 @@
 #include "generator/gbk.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include <cstdint>
+
+#include "generator/gbk_system.h"
+#include "generator/utf8.h"
 
 namespace quorvel {
 namespace {
 
-// iconv_t closed on every way out.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (Valid())
-            iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
-
-// `firstSize` is what the output needs at most by the two encodings' lengths;
-// growing the buffer on E2BIG only guards that reasoning.
-std::variant<std::string, GbkError> Convert(const char* to, const char* from, std::string_view text,
-                                            std::size_t firstSize)
+// Characters one system's table holds and the other's does not, refused on
+// both: the private use area, where Windows' code page 936 puts its 2,149
+// user-defined codes (A140 and up) and the lone byte FF, which glibc's GBK
+// refuses; and the tag characters, which glibc's iconv drops without a word
+// and Windows refuses.
+bool OutsideGbk(std::uint32_t codePoint)
 {
-    Converter converter(to, from);
-    if (!converter.Valid())
-        return GbkError::NoConverter;
+    return (codePoint >= 0xE000 && codePoint <= 0xF8FF) || (codePoint >= 0xE0000 && codePoint <= 0xE007F);
+}
 
-    std::string converted(firstSize + 16, '\0');
-    // iconv's POSIX signature takes a non-const input pointer but never writes through it.
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    std::size_t written = 0;
-    for (;;) {
-        char* out = converted.data() + written;
-        std::size_t outLeft = converted.size() - written;
-        const std::size_t rc = iconv(converter.Handle(), &in, &inLeft, &out, &outLeft);
-        written = converted.size() - outLeft;
-        if (rc != static_cast<std::size_t>(-1))
-            break;
-        // EILSEQ: an invalid sequence or no code for it; EINVAL: a sequence cut off at the end.
-        if (errno != E2BIG)
-            return GbkError::NotEncodable;
-        converted.resize(converted.size() * 2);
+// Whether `utf8` is well-formed and holds no character OutsideGbk.
+bool Convertible(std::string_view utf8)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Decoded c = DecodeUtf8(utf8, at);
+        if (c.length == 0 || OutsideGbk(c.codePoint))
+            return false;
+        at += c.length;
     }
-    converted.resize(written);
-    return converted;
+    return true;
 }
 
 }  // namespace
 
-// GBK needs at most as many bytes as UTF-8 for the same character.
 std::variant<std::string, GbkError> Utf8ToGbk(std::string_view utf8)
 {
-    return Convert("GBK", "UTF-8", utf8, utf8.size());
+    if (!Convertible(utf8))
+        return GbkError::NotEncodable;
+    return gbk_system::FromUtf8(utf8);
 }
 
-// A GBK character of two bytes takes at most three in UTF-8; one of one byte, one.
 std::variant<std::string, GbkError> GbkToUtf8(std::string_view gbk)
 {
-    return Convert("UTF-8", "GBK", gbk, gbk.size() + gbk.size() / 2);
+    auto utf8 = gbk_system::ToUtf8(gbk);
+    if (const std::string* text = std::get_if<std::string>(&utf8); text && !Convertible(*text))
+        return GbkError::NotEncodable;
+    return utf8;
 }
 
 }  // namespace quorvel

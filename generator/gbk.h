@@ -10,11 +10,13 @@
 namespace quorvel {
 
 enum class GbkError {
-    NoConverter,   // the C library offers no conversion between UTF-8 and GBK
+    NoConverter,   // the system offers no conversion between UTF-8 and GBK
     NotEncodable,  // the input is not valid in its encoding, or holds a character the other one has no code for
 };
 
-// Both convert through the C library's iconv, all or nothing.
+// Both convert all or nothing, through the system's own tables (the C
+// library's iconv; Windows' code page 936), and accept and refuse the same
+// characters everywhere: GBK's 21,920 codes, none of the user-defined ones.
 std::variant<std::string, GbkError> Utf8ToGbk(std::string_view utf8);
 std::variant<std::string, GbkError> GbkToUtf8(std::string_view gbk);
 

@@ -1,8 +1,10 @@
-// Reading UTF-8: one character at a time, and whether bytes are UTF-8 at all.
+// Reading UTF-8 one character at a time, writing a character, and whether
+// bytes are UTF-8 at all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -16,6 +18,9 @@ struct Decoded {
 
 // The character that starts at byte `at` (< text.size()) of `text`.
 Decoded DecodeUtf8(std::string_view text, std::size_t at);
+
+// Appends the UTF-8 of `codePoint` (a scalar value: no surrogate, at most U+10FFFF).
+void AppendUtf8(std::string& text, std::uint32_t codePoint);
 
 // Whether `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);

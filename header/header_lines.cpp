@@ -313,7 +313,7 @@ HeaderLines Build()
     auto gbk = Utf8ToGbk(text);
     if (std::holds_alternative<GbkError>(gbk)) {
         throw std::runtime_error(std::get<GbkError>(gbk) == GbkError::NoConverter
-                                     ? "reg061.h: the C library offers no GBK conversion"
+                                     ? "reg061.h: the system offers no GBK conversion"
                                      : "reg061.h: the header text does not encode in GBK");
     }
     header.gbk = std::move(std::get<std::string>(gbk));

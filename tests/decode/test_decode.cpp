@@ -778,3 +778,19 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"nested_if_0", [](int n) { return Repeated("#if 0\n", n) + "T0 = 1;"; }, 2},
         GrowthCase{"realistic_code", Realistic, 0}),
     CaseName<GrowthCase>);
+
+// Every scalar value written reads back as itself, in the shortest form.
+TEST(DecodeUtf8, ReadsBackEveryCharacterWritten)
+{
+    for (std::uint32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+        if (codePoint == 0xD800)
+            codePoint = 0xE000;
+        std::string text;
+        AppendUtf8(text, codePoint);
+        const std::size_t shortest = codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+        const Decoded read = DecodeUtf8(text, 0);
+        ASSERT_EQ(read.codePoint, codePoint);
+        ASSERT_EQ(read.length, shortest) << std::hex << codePoint;
+        ASSERT_EQ(text.size(), shortest) << std::hex << codePoint;
+    }
+}

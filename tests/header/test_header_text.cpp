@@ -2,8 +2,6 @@
 // the highlighter relies on.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <map>
 #include <ostream>
@@ -11,8 +9,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "generator/gbk.h"
 #include "header/header_lines.h"
 #include "tests/support/rows.h"
 
@@ -91,21 +91,13 @@ std::map<std::string, std::vector<std::string>> Macros()
 }
 
 
-// GBK back to UTF-8 by the C library, to see that the bytes say what the lines say.
-std::string GbkToUtf8(const std::string& gbk)
+// GBK back to UTF-8, to see that the bytes say what the lines say. The
+// decoder's table is checked code by code in tests/generator/tst_gbk.
+std::string Decoded(const std::string& gbk)
 {
-    const iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "(no GBK decoder)";
-    std::string utf8(gbk.size() * 2, '\0');
-    char* in = const_cast<char*>(gbk.data());
-    std::size_t inLeft = gbk.size();
-    char* out = utf8.data();
-    std::size_t outLeft = utf8.size();
-    const bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
-    utf8.resize(utf8.size() - outLeft);
-    return ok ? utf8 : "(does not decode)";
+    const auto utf8 = GbkToUtf8(gbk);
+    const std::string* text = std::get_if<std::string>(&utf8);
+    return text ? *text : "(does not decode)";
 }
 
 TEST(HeaderText, ShapeAndCounts)
@@ -136,7 +128,7 @@ TEST(HeaderText, BytesDecodeToTheLines)
     std::string joined;
     for (const std::string& line : Lines())
         joined += line + "\r\n";
-    EXPECT_EQ(GbkToUtf8(Bytes()), joined);
+    EXPECT_EQ(Decoded(Bytes()), joined);
 }
 
 TEST(HeaderText, Opening)
