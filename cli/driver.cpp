@@ -22,6 +22,7 @@
 #include "cli/decode_output.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/system.h"
 #include "cli/text.h"
 #include "cli/update_command.h"
 #include "generator/code_area.h"
@@ -1094,7 +1095,7 @@ Inputs SystemInputs()
 {
     return {[] { return ReadAll(stdin); },
             [](const std::string& path) -> ReadResult {
-                std::FILE* file = std::fopen(path.c_str(), "rb");
+                std::FILE* file = OpenForReading(path);
                 if (!file)
                     return ReadFailure{std::strerror(errno)};
                 ReadResult read = ReadAll(file);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/driver.h"
+#include "cli/system.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ bool WriteAll(std::FILE* stream, const std::string& bytes)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    quorvel::cli::UseBinaryStandardStreams();
+    const std::vector<std::string> args = quorvel::cli::ProgramArguments(argc, argv);
     std::string out;
     std::string err;
     int code = quorvel::cli::RunDriver(args, out, err);

@@ -19,6 +19,7 @@
 #include "cli/options.h"
 #include "generator/errors.h"
 #include "generator/page_model.h"
+#include "generator/utf8.h"
 #include "header/header_lines.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/rows.h"
@@ -227,6 +228,9 @@ class Failure : public testing::TestWithParam<FailureRow> {};
 
 TEST_P(Failure, MessageOnStderrAndNothingOnStdout)
 {
+    const Args& args = GetParam().args;
+    if (!test::ArgumentsAreBytes() && !std::all_of(args.begin(), args.end(), IsValidUtf8))
+        GTEST_SKIP() << "no command line here holds bytes that are no UTF-8";
     const test::ProgramResult result = RunGen(GetParam().args);
     EXPECT_EQ(result.code, GetParam().code);
     EXPECT_EQ(result.out, "");
@@ -256,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "“1,5”不是有效的浮点数"},
         FailureRow{"PWM above 15", {"timer", "--pwm", "16"}, 1, Str(messages::kPwmRange)},
         FailureRow{"PWM not a number", {"timer", "--pwm", "x"}, 1, "“x”不是有效的整数"},
+        FailureRow{"wanted frequency in Chinese words", {"timer", "--source", "4096Hz", "--freq", "一千赫"}, 1,
+                   "quorvel-gen: “一千赫”不是有效的浮点数\n"},
         FailureRow{"PWM with a sign after a sign", {"timer", "--pwm", "+-7"}, 1, "“+-7”不是有效的整数"},
         // The generator has written two lines before it meets the PWM text: none may come out.
         FailureRow{"PWM out of range after the reload line",
@@ -411,7 +417,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A full disk: the result did not arrive, so it is no success.
 TEST(Output, AWriteFailureIsAFailure)
 {
-    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, {.input = std::nullopt, .stdoutPath = "/dev/full"});
+    const char* full = test::FullDevice();
+    if (!full)
+        GTEST_SKIP() << "no device here that refuses every write";
+    const test::ProgramResult result = RunProgram(QUORVEL_GEN_PATH, {"clock"}, {.input = std::nullopt, .stdoutPath = full});
     EXPECT_EQ(result.code, cli::kExitGenerationFailed);
     EXPECT_EQ(result.err, "quorvel-gen: cannot write standard output: " + Str(std::strerror(ENOSPC)) + "\n");
 }

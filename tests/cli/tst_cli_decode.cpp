@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <random>  // std::shuffle
+#include <random>  // std::shuffle, std::random_device
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -295,10 +296,12 @@ TEST(DecodeCommands, RunThroughAShell)
     EXPECT_EQ(decoded.out,
               "quorvel-gen timer --timer T1 --source 4096Hz --reload 0xFFD7 --freq 'it'\\''s $HOME `id` \\ 100'\n");
 
+    const char* sh = test::PosixShell();
+    if (!sh)
+        GTEST_SKIP() << "no POSIX shell here";
     const std::string program = QUORVEL_GEN_PATH;
     const std::string directory = program.substr(0, program.rfind('/'));
-    const test::ProgramResult shell =
-        test::RunProgram("/bin/sh", {"-c", "PATH='" + directory + "':$PATH; " + decoded.out});
+    const test::ProgramResult shell = test::RunProgram(sh, {"-c", "PATH='" + directory + "':$PATH; " + decoded.out});
     EXPECT_EQ(shell.err, "");
     EXPECT_EQ(shell.out, input);
 }
@@ -569,6 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "a constant expression of literals\n"},
         RefusalRow{"a file that does not exist", {"decode", "/nonexistent/firmware.c"}, std::nullopt, 1,
                    "quorvel-gen: cannot read \"/nonexistent/firmware.c\": No such file or directory\n"},
+        RefusalRow{"a file named in Chinese that does not exist", {"decode", "/nonexistent/固件 时钟.c"}, std::nullopt,
+                   1, "quorvel-gen: cannot read \"/nonexistent/固件 时钟.c\": No such file or directory\n"},
         RefusalRow{"a directory", {"decode", "--", "/"}, std::nullopt, 1, "quorvel-gen: cannot read \"/\": Is a directory\n"},
         RefusalRow{"two files", {"decode", "a.c", "b.c"}, std::nullopt, 2,
                    "quorvel-gen decode: unexpected argument \"b.c\" after the file to read\n" + kTryDecode},
@@ -760,6 +765,25 @@ TEST(DecodeCommands, LeaveOutControlBytes)
         RunGen({"decode", "--commands"}, "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：\x1B]0;x\x07 100Hz");
     ASSERT_EQ(decoded.code, 0) << decoded.err;
     EXPECT_EQ(decoded.out, "quorvel-gen timer --source 4096Hz --reload 0xFFD7\n");
+}
+
+// A file named in Chinese, in a folder whose name has a blank: the name
+// reaches the program whole and the file opens.
+TEST(DecodeInput, AFileNamedInChinese)
+{
+    namespace fs = std::filesystem;
+    const auto utf8Path = [](const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); };
+    const fs::path folder =
+        fs::temp_directory_path() / utf8Path("quorvel 固件 " + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    const fs::path file = folder / utf8Path("中断 设置.c");
+    std::ofstream(file, std::ios::binary) << "INT_Ctrl = 0x2;\r\n";
+    const std::u8string name = file.u8string();
+    const test::ProgramResult result = RunGen({"decode", "--commands", std::string(name.begin(), name.end())});
+    fs::remove_all(folder);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "quorvel-gen interrupt --enable IRQ6_TMB1\n");
+    EXPECT_EQ(result.code, 0);
 }
 
 // FILE names the file to read; "-" and no FILE name standard input.

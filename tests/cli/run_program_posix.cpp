@@ -140,4 +140,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+const char* FullDevice() { return "/dev/full"; }
+
+const char* PosixShell() { return "/bin/sh"; }
+
+bool ArgumentsAreBytes() { return true; }
+
 }  // namespace quorvel::test
