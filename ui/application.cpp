@@ -1,9 +1,5 @@
 #include "ui/application.h"
 
-#include <thread>
-
-#include <fontconfig/fontconfig.h>
-
 #include <QColor>
 #include <QEvent>
 #include <QFile>
@@ -14,6 +10,7 @@
 #include <QTranslator>
 
 #include "generator/version.h"
+#include "ui/font_warmup.h"
 #include "ui/guard.h"
 #include "ui/message_box.h"
 #include "ui/widgets/pictures.h"
@@ -22,37 +19,6 @@ namespace quorvel::ui {
 
 namespace {
 int caughtByNotify = 0;
-
-// fontconfig reads its configuration files and font cache the first time
-// anything asks it for a font: a third of the work before the main window
-// can show. It needs nothing of Qt, so it reads them on a thread of its own
-// while QApplication connects to the display and loads its plugins, and is
-// done before the first font is looked up. Where no thread can be started,
-// Qt reads them itself when it first needs them, as it would anyway.
-class FontConfigurationLoad {
-public:
-    void start() noexcept
-    {
-        finish();
-        try {
-            m_thread = std::thread([] { FcInit(); });
-        } catch (...) {
-        }
-    }
-
-    void finish() noexcept
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    ~FontConfigurationLoad() { finish(); }
-
-private:
-    std::thread m_thread;
-};
-
-FontConfigurationLoad fontConfigurationLoad;
 
 // Without a session bus to talk to (DBUS_SESSION_BUS_ADDRESS unset, no
 // $XDG_RUNTIME_DIR/bus), libdbus and GLib start one for the X display
@@ -74,7 +40,7 @@ void keepSessionBusFromAutolaunching()
 int& beforeQt(int& argc)
 {
     keepSessionBusFromAutolaunching();
-    fontConfigurationLoad.start();
+    startFontWarmUp();
     return argc;
 }
 
@@ -116,7 +82,7 @@ void keepMarksVisible()
 
 Application::Application(int& argc, char** argv) : QApplication(beforeQt(argc), argv)
 {
-    fontConfigurationLoad.finish();
+    finishFontWarmUp();
     keepMarksVisible();
 }
 
