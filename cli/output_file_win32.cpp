@@ -1,0 +1,133 @@
+// WriteWholeFile on Windows: a new file beside the target, flushed, then
+// moved over it with MoveFileExW. A symbolic link is replaced by the file
+// (links are rare there, and only an administrator may make them).
+#include "cli/output_file.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "cli/utf16_win32.h"
+
+namespace quorvel::cli {
+namespace {
+
+std::optional<WriteStep> g_failingStep;
+int g_failingError = 0;
+
+// Whether the test asked for `step` to fail; sets errno as the system would.
+bool Injected(WriteStep step)
+{
+    if (g_failingStep != step)
+        return false;
+    errno = g_failingError;
+    return true;
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+// Sets errno to the C library's word for Windows' last error; returns false.
+bool Failed()
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        errno = EACCES;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_NOT_SAME_DEVICE:
+        errno = EXDEV;
+        break;
+    default:
+        errno = EIO;
+    }
+    return false;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        if (Injected(WriteStep::Write))
+            return false;
+        DWORD n = 0;
+        const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        if (!WriteFile(file, bytes.data(), chunk, &n, nullptr))
+            return Failed();
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+// A name beside `target` that no file has yet, created for writing.
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + L"." + Utf16(std::to_string(random() % 1000000u));
+        const HANDLE file =
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+void FailWriteStepForTesting(std::optional<WriteStep> step, int error)
+{
+    g_failingStep = step;
+    g_failingError = error;
+}
+
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    const std::wstring target = Utf16(path);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;  // what the move would say less plainly
+        return Reason();
+    }
+
+    std::wstring temporary;
+    if (Injected(WriteStep::Create))
+        return Reason();
+    const HANDLE file = CreateTemporary(target, temporary);
+    if (file == INVALID_HANDLE_VALUE) {
+        Failed();
+        return Reason();
+    }
+    const bool written = WriteAll(file, bytes) && !Injected(WriteStep::Sync) && (FlushFileBuffers(file) || Failed());
+    const int writeError = errno;
+    const bool closed = CloseHandle(file) || Failed();
+    if (!written || !closed) {
+        const int error = written ? errno : writeError;
+        DeleteFileW(temporary.c_str());
+        errno = error;
+        return Reason();
+    }
+    if (Injected(WriteStep::Rename) ||
+        !(MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+          Failed())) {
+        const int error = errno;
+        DeleteFileW(temporary.c_str());
+        errno = error;
+        return Reason();
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvel::cli
