@@ -1,5 +1,5 @@
 // WriteWholeFile on a POSIX system: mkstemp, fsync and rename.
-#include "cli/output_file.h"
+#include "cli/output_file_steps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,20 +14,6 @@
 
 namespace quorvel::cli {
 namespace {
-
-std::optional<WriteStep> g_failingStep;
-int g_failingError = 0;
-
-// Whether the test asked for `step` to fail; sets errno as the system would.
-bool Injected(WriteStep step)
-{
-    if (g_failingStep != step)
-        return false;
-    errno = g_failingError;
-    return true;
-}
-
-std::string Reason() { return std::strerror(errno); }
 
 // Where the bytes go: the file a symbolic link points to, so that the link
 // stays a link; `path` itself when it is no link or points nowhere yet.
@@ -72,12 +58,6 @@ bool WriteAll(int fd, std::string_view bytes)
 }
 
 }  // namespace
-
-void FailWriteStepForTesting(std::optional<WriteStep> step, int error)
-{
-    g_failingStep = step;
-    g_failingError = error;
-}
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
 {

@@ -1,7 +1,7 @@
 // WriteWholeFile on Windows: a new file beside the target, flushed, then
 // moved over it with MoveFileExW. A symbolic link is replaced by the file
 // (links are rare there, and only an administrator may make them).
-#include "cli/output_file.h"
+#include "cli/output_file_steps.h"
 
 #include <windows.h>
 
@@ -13,20 +13,6 @@
 
 namespace quorvel::cli {
 namespace {
-
-std::optional<WriteStep> g_failingStep;
-int g_failingError = 0;
-
-// Whether the test asked for `step` to fail; sets errno as the system would.
-bool Injected(WriteStep step)
-{
-    if (g_failingStep != step)
-        return false;
-    errno = g_failingError;
-    return true;
-}
-
-std::string Reason() { return std::strerror(errno); }
 
 // Sets errno to the C library's word for Windows' last error; returns false.
 bool Failed()
@@ -86,12 +72,6 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
 }
 
 }  // namespace
-
-void FailWriteStepForTesting(std::optional<WriteStep> step, int error)
-{
-    g_failingStep = step;
-    g_failingError = error;
-}
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
 {
