@@ -37,12 +37,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget() &&
-            !key->isAutoRepeat())
-            offered << key->keyCombination();
-        else if (event->type() == QEvent::KeyRelease && watched == m_window && key->key() == Qt::Key_Control)
+        if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat())
+                offered << key->keyCombination();
+        } else if (event->type() == QEvent::KeyRelease && watched == m_window &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
             ++controlReleases;
+        }
         return false;
     }
 
