@@ -529,8 +529,8 @@ public:
                    " (0x0 to 0xFFFF, or 0 to 65535 in decimal) as the reload value, as an earlier \"初值计算\" left it, "
                    "instead of computing one: the comment names " +
                    Dashed(timer::kWantedOption) + "'s " + Str(kTextValue) +
-                   ", or without it the frequency the value gives, in whole Hz as \"实际频率\" shows it. Needs a "
-                   "source with a known frequency. \"" + Str(kProgram) + ' ' +
+                   "; without it (or with an empty one) the reload statement has no comment. Needs a source with a "
+                   "known frequency. \"" + Str(kProgram) + ' ' +
                    Str(kDecodeCommand) + ' ' + Dashed(kCommandsOption) +
                    "\" writes it where a reload line's comment does not give its value.";
         };
@@ -586,11 +586,9 @@ private:
         const timer::TimerSource& source = timer::SourceAt(record_.timer, record_.source);
         if (reload_) {
             // Edit2 as an earlier "初值计算" left it; Edit1 may have changed since.
-            // Without --freq the comment names the frequency the value gives,
-            // in whole Hz as "实际频率" shows it, not an empty "T0频率设置为：Hz".
+            // Without --freq the wanted frequency is not known: the line has no comment.
             const std::uint32_t clk = in_.Clock(source, timer::kReloadOption);
-            const std::uint32_t actual = clk / (65536u - *reload_);
-            record_.reload = ComputedReload{*reload_, actual, in_.wanted ? Str(*in_.wanted) : std::to_string(actual)};
+            record_.reload = ComputedReload{*reload_, clk / (65536u - *reload_), Str(in_.wanted.value_or(""))};
         } else if (in_.wanted) {
             // As if "初值计算" had been pressed: its reload goes into the reload line.
             const Reload reload = in_.Calculate(source);

@@ -74,12 +74,15 @@ std::optional<Error> GenerateTimerCode(const TimerSettings& s, bool showComments
                                  FormatRegisterValue(timer::ControlValue(s.timer, source)),
                                  Cat({"\t//定时器选择时钟源为：", source.caption}), showComments));
 
-    // The comment names the frequency the value was computed for.
+    // The comment names the frequency the value was computed for. A reload
+    // whose wanted frequency is not known (read back from code whose comment
+    // does not give it, or quorvel-gen's --reload without --freq) has none:
+    // "T0频率设置为：Hz" would name no frequency at all.
     if (s.reload) {
         area.AppendLine(RegisterLine(NameWithEquals(timer::ReloadRegister(s.timer)),
                                      FormatRegisterValue(s.reload->value),
                                      Cat({"\t//", name, "频率设置为：", s.reload->wantedFrequency, "Hz"}),
-                                     showComments));
+                                     showComments && !s.reload->wantedFrequency.empty()));
     }
 
     if (s.pwmWanted) {

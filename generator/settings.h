@@ -37,7 +37,7 @@ struct TimebaseSettings {
 struct ComputedReload {
     std::uint16_t value = 0;            // the reload, written as FormatRegisterValue(value)
     std::uint32_t actualFrequency = 0;  // shown in Edit3
-    std::string wantedFrequency;        // Edit1's text it was computed for
+    std::string wantedFrequency;        // Edit1's text it was computed for; empty: not known, no comment
     bool operator==(const ComputedReload&) const = default;
 };
 

@@ -337,14 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RerunRow{"a tab in the wanted frequency, which quorvel-gen refuses to write",
                  kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：\t100Hz\r\n",
-                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7\n",
-                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：99Hz\r\n"},
-        RerunRow{"--reload without --freq, read back", kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：99Hz\r\n",
-                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq 99\n",
-                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：99Hz\r\n"},
-        RerunRow{"an empty wanted frequency stays empty", kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：Hz\r\n",
-                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq ''\n",
-                 kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：Hz\r\n"}),
+                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7\n", kTimer4096 + "T0 = 0xFFD7;\r\n"},
+        RerunRow{"--reload without --freq, read back", kTimer4096 + "T0 = 0xFFD7;\r\n",
+                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7\n", kTimer4096 + "T0 = 0xFFD7;\r\n"},
+        RerunRow{"a comment that names no frequency", kTimer4096 + "T0 = 0xFFD7;\t//T0频率设置为：Hz\r\n",
+                 "quorvel-gen timer --source 4096Hz --reload 0xFFD7 --freq ''\n", kTimer4096 + "T0 = 0xFFD7;\r\n"}),
     RowName{});
 
 // ---- the report and the JSON of hand-written code ------------------------------

@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         TimerRow{"computed reload", Timer(TimerId::T0, "4096Hz", ComputedReload{0xFFD7, 99, "100"}),
                  "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz",
                  "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;"},
+        // Read back from code whose comment does not give the value: no comment naming no frequency.
+        TimerRow{"a reload without its wanted frequency has no comment",
+                 Timer(TimerId::T0, "4096Hz", ComputedReload{0xFFD7, 99, ""}),
+                 "T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\r\nT0 = 0xFFD7;", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;"},
         TimerRow{"computable source without a computed reload writes no reload line", Timer(TimerId::T0, "Fosc/2"),
                  "T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2", "T0_Ctrl = 0x30;"},
         TimerRow{"reload of zero", Timer(TimerId::T0, "4096Hz", ComputedReload{0x0, 0, "0.0625"}),
@@ -248,8 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeTextRow{"the first of two is named", "\xFE\n", "需要的频率含有不是UTF-8的字节（0xFE），不能写入生成的代码！"},
         CodeTextRow{"Chinese text", "一百", ""},
         CodeTextRow{"blanks and signs", " +1e2 ", ""},
-        CodeTextRow{"a no-break space and an inverted exclamation mark", "100\xC2\xA0\xC2\xA1", ""},
-        CodeTextRow{"the empty text", "", ""}),
+        CodeTextRow{"a no-break space and an inverted exclamation mark", "100\xC2\xA0\xC2\xA1", ""}),
     RowName{});
 
 // ---- ADC and DAC ------------------------------------------------------------

@@ -88,6 +88,7 @@ private slots:
     void pastedCodeSetsItsPage_data();
     void pastedCodeSetsItsPage();
     void codeThatSetsNothingChangesNothing();
+    void reloadOfAnUnknownFrequencyGetsNoComment();
     void calculatorTellsItsError();
 
 private:
@@ -180,6 +181,19 @@ void TestCodeReading::pastedCodeSetsItsPage()
     }
     QVERIFY(!m_window->GenerateForPage(page));
     QCOMPARE(memoText(), code);
+}
+
+// A reload line whose comment's frequency does not give its value: the page
+// takes the value and leaves 需要的频率 empty, and generating writes the
+// reload without a comment rather than "T0频率设置为：Hz", which names none.
+void TestCodeReading::reloadOfAnUnknownFrequencyGetsNoComment()
+{
+    const QString control = QStringLiteral("T0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz");
+    pasteAndRead(control + QStringLiteral("\r\nT0 = 0xFFD7;\t//T0频率设置为：120Hz"));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    QCOMPARE(child<QLineEdit>("Edit1")->text(), QString());
+    QVERIFY(!m_window->GenerateForPage(2));
+    QCOMPARE(memoText(), control + QStringLiteral("\r\nT0 = 0xFFD7;"));
 }
 
 void TestCodeReading::codeThatSetsNothingChangesNothing()
