@@ -30,6 +30,9 @@ struct FileContent {
     std::string bytes;
     FileIdentity identity;
     unsigned mode = 0644;  // its permission bits, which the new file keeps
+    // Its owner, which the new file keeps where this process may give it.
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
 };
 
 // Why a file could not be read or written, as the C library says it.
@@ -59,6 +62,8 @@ struct ReplaceOptions {
 
 // Replaces the file `path` that was read as `read` by `bytes`. Refuses,
 // leaving everything as it was, when the file is no longer the one read.
+// Where `path` is a symbolic link, the file it points to is replaced and
+// the link stays; the backup is `path~` beside the link.
 std::optional<FileFailure> ReplaceFile(const std::string& path, const FileContent& read, std::string_view bytes,
                                        const ReplaceOptions& options = {}, const WriteSeam& seam = {});
 

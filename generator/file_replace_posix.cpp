@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace quorvel {
 namespace {
@@ -31,9 +33,20 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A complete temporary copy of `bytes` beside `path`, on the disk.
-std::variant<std::string, FileFailure> WriteTemporary(const std::string& path, std::string_view bytes, unsigned mode,
-                                                      const WriteSeam& seam)
+// The file a symbolic link points to; `path` itself when it is none.
+std::string Target(const std::string& path)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+// A complete temporary copy of `bytes` beside `path`, on the disk, with the
+// permissions and, where it may, the owner of the file read.
+std::variant<std::string, FileFailure> WriteTemporary(const std::string& path, std::string_view bytes,
+                                                      const FileContent& read, const WriteSeam& seam)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -45,7 +58,9 @@ std::variant<std::string, FileFailure> WriteTemporary(const std::string& path, s
         ::unlink(temporary.c_str());
         return failure;
     };
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+    // Only root may give a file away; for anyone else the new file stays theirs.
+    [[maybe_unused]] const int owned = ::fchown(fd, static_cast<uid_t>(read.owner), static_cast<gid_t>(read.group));
+    if (::fchmod(fd, static_cast<mode_t>(read.mode)) != 0)
         return fail("cannot set the permissions of the new");
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -104,6 +119,8 @@ std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
     ::close(fd);
     content.identity = IdentityOfStat(st);
     content.mode = static_cast<unsigned>(st.st_mode & 07777);
+    content.owner = static_cast<std::uint32_t>(st.st_uid);
+    content.group = static_cast<std::uint32_t>(st.st_gid);
     return content;
 }
 
@@ -121,12 +138,13 @@ std::optional<FileFailure> ReplaceFile(const std::string& path, const FileConten
     const std::string backupPath = path + "~";
     std::optional<std::string> backup;
     if (options.keepBackup) {
-        auto written = WriteTemporary(backupPath, read.bytes, read.mode, seam);
+        auto written = WriteTemporary(backupPath, read.bytes, read, seam);
         if (FileFailure* failure = std::get_if<FileFailure>(&written))
             return std::move(*failure);
         backup = std::get<std::string>(written);
     }
-    auto written = WriteTemporary(path, bytes, read.mode, seam);
+    const std::string target = Target(path);
+    auto written = WriteTemporary(target, bytes, read, seam);
     if (FileFailure* failure = std::get_if<FileFailure>(&written)) {
         if (backup)
             ::unlink(backup->c_str());
@@ -146,10 +164,10 @@ std::optional<FileFailure> ReplaceFile(const std::string& path, const FileConten
     if (backup && ::rename(backup->c_str(), backupPath.c_str()) != 0)
         return giveUp(Failure("cannot keep the old file as", backupPath));
     backup.reset();  // in its place now
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
         return giveUp(Failure("cannot replace", path));
     // The rename itself reaches the disk with the folder.
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

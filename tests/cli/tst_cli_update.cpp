@@ -298,6 +298,25 @@ TEST(Update, BackupKeepsTheOldBytes)
     EXPECT_NE(ReadBytes(path), old);
 }
 
+// The file a link points to is replaced, and the link stays a link; the new
+// file keeps the old one's permissions.
+TEST(Update, ALinkStaysALinkAndThePermissionsStay)
+{
+    Folder folder;
+    const fs::path real = folder.Put("real.c", test::Bytes(test::kMainCrLf));
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = real.parent_path() / "main.c";
+    fs::create_symlink("real.c", link);
+    const test::ProgramResult result = RunGen(UpdateArgs(link, {"clock", "--pll", "2"}));
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadBytes(real), test::Bytes(test::kMainCrLf));
+    EXPECT_NE(ReadBytes(real).find("OSC_Unit = 0x53;"), std::string::npos) << ReadBytes(real);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"main.c", "real.c"}));
+}
+
 // ---- write faults ------------------------------------------------------------------------
 
 const Args kChange = {"timer", "--source", "4096Hz", "--freq", "1000"};
