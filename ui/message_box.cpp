@@ -1,8 +1,14 @@
 #include "ui/message_box.h"
 
+#include <algorithm>
 #include <utility>
 
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace quorvel::ui {
 namespace {
@@ -16,6 +22,39 @@ MessageBox::Answerer& answerer()
 {
     static MessageBox::Answerer instance;
     return instance;
+}
+
+// A text taller than half the screen scrolls in its place, so that the box
+// and its buttons stay on the screen: a report of code read back can run to
+// hundreds of lines. The box still takes the text's width.
+void scrollLongText(QMessageBox& box, QLabel& label, QWidget* parent)
+{
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!screen || !grid)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int most = available.height() / 2;
+    box.ensurePolished();
+    const QSize text = label.sizeHint();
+    if (text.height() <= most)
+        return;
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(grid->indexOf(&label), &row, &column, &rows, &columns);
+    grid->removeWidget(&label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("MessageScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setWidget(&label);
+    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
+    area->setFixedSize(std::min(text.width() + scrollBar + 2, available.width() * 3 / 4), most);
+    grid->addWidget(area, row, column, rows, columns);
 }
 }  // namespace
 
@@ -37,6 +76,7 @@ std::unique_ptr<QMessageBox> MessageBox::build(const MessageRequest& request)
         label->setOpenExternalLinks(false);
         if (request.selectable)
             label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        scrollLongText(*box, *label, request.parent);
     }
     return box;
 }

@@ -31,7 +31,8 @@ public:
 
     // The box show() runs for `request`. Its text is always plain text: a
     // message may quote what the user typed, and typed markup must never
-    // render, let alone become a link.
+    // render, let alone become a link. A text taller than half the screen
+    // scrolls (in a QScrollArea named "MessageScroll"), its buttons in view.
     static std::unique_ptr<QMessageBox> build(const MessageRequest& request);
 
     // With an interceptor set, boxes are handed to it instead of being shown.

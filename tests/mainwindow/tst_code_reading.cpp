@@ -16,9 +16,16 @@
 #include "generator/code_area.h"
 #include "generator/generators.h"
 #include "generator/settings.h"
+#include "generator/decode.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/code_reading.h"
 #include "ui/message_box.h"
+
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace quorvel;
 
@@ -89,6 +96,12 @@ private slots:
     void pastedCodeSetsItsPage();
     void codeThatSetsNothingChangesNothing();
     void reloadOfAnUnknownFrequencyGetsNoComment();
+    void everyReasonIsChinese();
+    void boxTellsInChineseInLineOrder_data();
+    void boxTellsInChineseInLineOrder();
+    void pageTakesTheLastAssignment();
+    void pageShowsOneTimerAndSaysWhich();
+    void longReportScrollsWithItsButtonOnScreen();
     void calculatorTellsItsError();
 
 private:
@@ -214,6 +227,205 @@ void TestCodeReading::codeThatSetsNothingChangesNothing()
     pasteAndRead(QStringLiteral("/* nothing here */"));
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("代码中没有对页面寄存器的赋值")), qPrintable(m_boxes[0].text));
+}
+
+
+namespace {
+
+// ASCII words of four letters or more in `text` that `allowed` does not hold:
+// English that crept into the window's Chinese.
+QStringList englishWords(const QString& text, const QString& allowed)
+{
+    QStringList words;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{3,}"));
+    for (auto match = word.globalMatch(text); match.hasNext();) {
+        const QString w = match.next().captured();
+        if (!allowed.contains(w))
+            words << w;
+    }
+    return words;
+}
+
+// The names a reason may give: the registers', and the preprocessor's.
+QString registerNames()
+{
+    QString names = QStringLiteral("#if #endif ");
+    for (const RegisterInfo& info : kRegisters)
+        names += QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())) + u' ';
+    return names;
+}
+
+}  // namespace
+
+// A problem of every kind worded in Chinese: the only ASCII words are the
+// values from the code and the names of registers and controls.
+void TestCodeReading::everyReasonIsChinese()
+{
+    const QString names = registerNames();
+    for (int kind = 0; kind <= static_cast<int>(ProblemKind::PwmAboveMax); ++kind) {
+        Problem p;
+        p.kind = static_cast<ProblemKind>(kind);
+        p.reg = Register::T1;
+        p.name = "T1";
+        p.line = 3;
+        p.text = "TIMER_RELOAD | 0x10";
+        p.word = "TIMER_RELOAD";
+        p.value = 0x7;
+        p.setting = &clock::kPll;
+        p.source = 0;
+        p.more = 2;
+        if (p.kind == ProblemKind::WholeTimerRegister)
+            p.reg = Register::T1Ctrl;
+        const QString text = ui::problemText(p);
+        QVERIFY2(!text.isEmpty(), qPrintable(QString::number(kind)));
+        QVERIFY2(text.contains(QStringLiteral("本行另有2处同类问题")), qPrintable(text));
+        const QString allowed = names + QStringLiteral("TIMER_RELOAD PLL Timer (Fosc) Fosc/2");
+        QVERIFY2(englishWords(text, allowed).isEmpty(), qPrintable(text));
+    }
+}
+
+void TestCodeReading::boxTellsInChineseInLineOrder_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("lines");  // lines of the box, in this order
+    QTest::addRow("a macro") << QStringLiteral("// ADC\n\n\n\nADMUX_Ctrl = TEN;\n")
+                             << QStringList{QStringLiteral("未设置："),
+                                            QStringLiteral("  第5行 ADMUX_Ctrl：值 TEN 是名字（宏或变量），其值在此无从得知")};
+    QTest::addRow("nothing to read")
+        << QStringLiteral("int main(void) { return 0; }")
+        << QStringList{QStringLiteral("未设置："), QStringLiteral("  代码中没有对页面寄存器的赋值")};
+    QTest::addRow("reasons of every stage, in line order")
+        << QStringLiteral("INT_Ctrl |= 0x4;\nTA_Ctrl = 3;\nPWM1 = 3;\nDA_Ctrl = 0x7;\nT0 = X;\nOSC_Unit = 0x13;")
+        << QStringList{QStringLiteral("已按代码设置："),
+                       QStringLiteral("  系统时钟（OSC_Unit 第6行）"),
+                       QStringLiteral("未设置："),
+                       QStringLiteral("  第1行 INT_Ctrl：用“|=”修改而不是直接赋值：最终的值无从得知"),
+                       QStringLiteral("  第2行 TA_Ctrl：写入的是同时包含 T0_Ctrl 和 PWM0 的整个寄存器；定时器页只读取 T0_Ctrl 和 PWM0"),
+                       QStringLiteral("  第3行 PWM1：缺少 T1_Ctrl：没有时钟源，定时器页无法设置"),
+                       QStringLiteral("  第4行 DA_Ctrl：位 0x7 被置1，页面上没有哪项设置会置这些位"),
+                       QStringLiteral("  第5行 T0：值 X 是名字（宏或变量），其值在此无从得知")};
+    QTest::addRow("code under #if 0")
+        << QStringLiteral("#if 0\nOSC_Unit = 0x99;\n#endif\nOSC_Unit = 0x13;\n")
+        << QStringList{QStringLiteral("已按代码设置："), QStringLiteral("  系统时钟（OSC_Unit 第4行）"),
+                       QStringLiteral("未读取（“#if 0”中的代码不编译）："), QStringLiteral("  第2行 OSC_Unit")};
+    QTest::addRow("one reason a line and kind")
+        << QStringLiteral("T0 = 1; T0 = 2; T0 = 3;")
+        << QStringList{QStringLiteral("未设置："),
+                       QStringLiteral("  第1行 T0：缺少 T0_Ctrl：没有时钟源，定时器页无法设置（本行另有2处同类问题）")};
+}
+
+void TestCodeReading::boxTellsInChineseInLineOrder()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, lines);
+    pasteAndRead(code);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    const QString report = m_boxes[0].text;
+    const QStringList shown = report.split(u'\n');
+    qsizetype at = -1;
+    for (const QString& line : lines) {
+        const qsizetype found = shown.indexOf(line, at + 1);
+        QVERIFY2(found > at, qPrintable(QStringLiteral("missing or out of order: %1\nin:\n%2").arg(line, report)));
+        at = found;
+    }
+    QVERIFY2(englishWords(report, code + registerNames()).isEmpty(), qPrintable(report));
+}
+
+// The processor keeps the last value written; so does the page, and the box says so.
+void TestCodeReading::pageTakesTheLastAssignment()
+{
+    pasteAndRead(QStringLiteral("void A(void) { OSC_Unit = 0x13; }\nvoid B(void) { OSC_Unit = 0x8F; }\n"));
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("系统时钟（OSC_Unit 第1、2行，取最后一处（第2行））")),
+             qPrintable(m_boxes[0].text));
+    QVERIFY(*m_window->pageSettings(0) == PageSettings{*DecodeRegisterCode("OSC_Unit = 0x8F;").clock});
+}
+
+// Code that sets both timers shows T0 and says so; T1's lines alone show T1.
+// When T0 cannot be read, the page shows T1, and the box lists T1's lines only.
+void TestCodeReading::pageShowsOneTimerAndSaysWhich()
+{
+    const auto shownTimer = [this] { return std::get<TimerSettings>(*m_window->pageSettings(2)).timer; };
+    const QString t1Lines = QStringLiteral("T1_Ctrl = 0x4;\nT1 = 0xFFD7;\n");
+    pasteAndRead(QStringLiteral("T0_Ctrl = 0x34;\nT0 = 0xFFD7;\n") + t1Lines);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(shownTimer(), TimerId::T0);
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("定时器（T0_Ctrl 第1行；T0 第2行）")), qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("定时器页显示的是 T0。代码也设置了 T1（T1_Ctrl 第3行；T1 第4行）")),
+             qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("只留 T1 的代码再按代码设置页面，即可显示 T1")),
+             qPrintable(m_boxes[0].text));
+
+    m_boxes.clear();
+    pasteAndRead(t1Lines);
+    QCOMPARE(shownTimer(), TimerId::T1);
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("定时器（T1_Ctrl 第1行；T1 第2行）")), qPrintable(m_boxes[0].text));
+    QVERIFY2(!m_boxes[0].text.contains(QStringLiteral("定时器页显示的是")), qPrintable(m_boxes[0].text));
+
+    m_boxes.clear();
+    pasteAndRead(QStringLiteral("T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;\n") + t1Lines);
+    QCOMPARE(shownTimer(), TimerId::T1);
+    const QString report = m_boxes[0].text;
+    const QString setPart = report.left(report.indexOf(QStringLiteral("未设置：")));
+    QVERIFY2(setPart.contains(QStringLiteral("定时器（T1_Ctrl 第3行；T1 第4行）")), qPrintable(report));
+    QVERIFY2(setPart.contains(QStringLiteral("定时器页显示的是 T1")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("  第2行 T0：值 TIMER_RELOAD 是名字")), qPrintable(report));
+}
+
+// Hundreds of reasons: the box fits the screen, its text scrolls, and its
+// OK button is painted where the user can reach it.
+void TestCodeReading::longReportScrollsWithItsButtonOnScreen()
+{
+    QString code;
+    for (int line = 1; line <= 400; ++line)
+        code += QStringLiteral("T1 = %1;\n").arg(line);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    pasteAndRead(code);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("……另有200条原因未列出")), qPrintable(m_boxes[0].text.right(200)));
+
+    const std::unique_ptr<QMessageBox> box = ui::MessageBox::build(m_boxes[0]);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect screen = box->screen()->availableGeometry();
+    QVERIFY2(screen.contains(box->frameGeometry()),
+             qPrintable(QStringLiteral("box %1x%2 on a screen of %3x%4")
+                            .arg(box->frameGeometry().width())
+                            .arg(box->frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    QVERIFY(ok && ok->isVisible());
+    const QRect okRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size());
+    QVERIFY(box->rect().contains(okRect));
+    auto* area = box->findChild<QScrollArea*>(QStringLiteral("MessageScroll"));
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    // What is painted: the button and the text hold ink, also scrolled to the end.
+    const auto inked = [](const QImage& image, QRect rect) {
+        const QRgb first = image.pixel(rect.topLeft());
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (image.pixel(x, y) != first)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const qreal ratio = box->devicePixelRatioF();
+    const auto scaled = [ratio](QRect r) {
+        return QRect((r.topLeft() * ratio), r.size() * ratio).adjusted(1, 1, -1, -1);
+    };
+    QImage shot = box->grab().toImage();
+    QVERIFY(inked(shot, scaled(okRect)));
+    const QRect text(area->mapTo(box.get(), QPoint(0, 0)), area->viewport()->size());
+    QVERIFY(inked(shot, scaled(text)));
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    shot = box->grab().toImage();
+    QVERIFY(inked(shot, scaled(text)));
+    QVERIFY(inked(shot, scaled(okRect)));
 }
 
 // 1000 Hz from 4096 Hz gives 819 Hz; 0xFFFC would give 1024 Hz, nearer.
