@@ -464,7 +464,10 @@ std::string_view ProblemKindName(ProblemKind kind)
 
 class OutputSink final : public DecodeSink {
 public:
-    OutputSink(DecodeForm form, DecodeOutput& output) : form_(form), output_(output) {}
+    OutputSink(DecodeForm form, DecodeOutput& output, const OutputWriter* write)
+        : form_(form), output_(output), write_(write)
+    {
+    }
 
     void OnAssignment(const Assignment& a) override
     {
@@ -483,6 +486,18 @@ public:
             Note(a);
             break;
         }
+        // Once something is read, the text is a result to show.
+        shown_ = shown_ || a.read;
+        if (write_ && shown_ && output_.text.size() >= kPiece)
+            Flush();
+    }
+
+    // Hands the text written so far to the writer.
+    void Flush()
+    {
+        if (!output_.writeFailed && !output_.text.empty() && !(*write_)(output_.text))
+            output_.writeFailed = true;
+        output_.text.clear();
     }
 
     void OnProblem(const Problem& problem) override
@@ -517,8 +532,12 @@ private:
             facts_.takenReload[static_cast<std::size_t>(timer::TimerOfRegister(a.reg))] = a.reload;
     }
 
+    static constexpr std::size_t kPiece = 64 * 1024;
+
     DecodeForm form_;
     DecodeOutput& output_;
+    const OutputWriter* write_;  // none: the text is kept whole
+    bool shown_ = false;
     std::uint64_t position_ = 0;
     std::string problemsJson_;
     CommandFacts facts_;
@@ -539,7 +558,9 @@ std::string PageCommands(InputEncoding encoding, const DecodedPages& pages, cons
 
 }  // namespace
 
-DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form)
+namespace {
+
+DecodeOutput DecodeAndWrite(std::string_view bytes, DecodeForm form, const OutputWriter* write)
 {
     DecodeOutput output;
     std::string converted;
@@ -556,7 +577,7 @@ DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form)
     if (form == DecodeForm::Json)
         output.text = "{\n  \"schema\": 2,\n  \"encoding\": " + JsonString(EncodingName(output.encoding)) +
                       ",\n  \"assignments\": [";
-    OutputSink sink(form, output);
+    OutputSink sink(form, output, write);
     const DecodeSummary summary = DecodeRegisterCode(text, {}, sink);
     output.counts = summary.counts;
     switch (form) {
@@ -571,7 +592,22 @@ DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form)
         output.text = PageCommands(output.encoding, summary.pages, sink.Facts());
         break;
     }
+    if (write) {
+        if (output.NothingRead())
+            output.text.clear();
+        else
+            sink.Flush();
+    }
     return output;
+}
+
+}  // namespace
+
+DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form) { return DecodeAndWrite(bytes, form, nullptr); }
+
+DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form, const OutputWriter& write)
+{
+    return DecodeAndWrite(bytes, form, &write);
 }
 
 std::string ProblemMessage(const Problem& p)

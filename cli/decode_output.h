@@ -3,6 +3,7 @@
 // same lines again; and the reasons for what could not be read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,16 @@ struct DecodeOutput {
     std::string text;                  // the report, JSON or commands
     std::vector<std::string> reasons;  // one a problem, in the order of the lines: "line 3: T1: needs T1_Ctrl: ..."
 
+    // The text could not all be written (WriteDecoded with a writer).
+    bool writeFailed = false;
+
     // Everything was read; or nothing (then `text` is no result to show).
     bool AllRead() const { return counts.problems == 0; }
     bool NothingRead() const { return counts.readable == 0; }
 };
+
+// Takes the next piece of the output; false when it could not be written.
+using OutputWriter = std::function<bool(std::string_view piece)>;
 
 // Reads `bytes` and writes `form` of it, assignment by assignment as they
 // are read: nothing is kept per assignment but the text written. GBK is
@@ -46,6 +53,12 @@ struct DecodeOutput {
 // begin in the text, each on a line of its own: run, they write what
 // Quorvel wrote, byte for byte.
 DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form);
+
+// The same, the text handed to `write` piece by piece as it is read instead
+// of kept in DecodeOutput::text, so that the memory held stays the same
+// however long the output: nothing of it before the first assignment that
+// reads, and nothing at all when none does.
+DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form, const OutputWriter& write);
 
 // A problem in plain English, without its line and name.
 std::string ProblemMessage(const Problem& problem);

@@ -155,6 +155,8 @@ struct Output {
     bool utf8Text = true;  // re-encoded by --gbk; false: bytes that go out as they are
     // Code read in part: why the rest was not (the bytes are the part read).
     std::vector<std::string> notRead = {};
+    // Code read back: written piece by piece by this, instead of `bytes`.
+    std::function<DecodeOutput(const OutputWriter& write)> decoded = {};
 };
 
 // A page's code as a file holds it: `>>` and the pages of one call join it to more.
@@ -762,10 +764,11 @@ public:
             throw GenerationError{"cannot read " + (file_ ? InQuotes(*file_) : std::string("standard input")) + ": " +
                                   failure->reason};
         }
-        DecodeOutput decoded = WriteDecoded(std::get<std::string>(read), form_);
-        if (decoded.NothingRead())
-            throw CodeRefused{std::move(decoded.reasons)};
-        return {std::move(decoded.text), true, std::move(decoded.reasons)};
+        // The text stays with the output until it is written.
+        auto text = std::make_shared<std::string>(std::move(std::get<std::string>(read)));
+        Output output;
+        output.decoded = [text, form = form_](const OutputWriter& write) { return WriteDecoded(*text, form, write); };
+        return output;
     }
 
 private:
@@ -1102,7 +1105,12 @@ Inputs SystemInputs()
             }};
 }
 
-Outputs SystemOutputs() { return {WriteWholeFile}; }
+Outputs SystemOutputs()
+{
+    return {WriteWholeFile, [](std::string_view piece) {
+                return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size() && std::fflush(stdout) == 0;
+            }};
+}
 
 int RunDriver(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
@@ -1116,6 +1124,22 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
     err.clear();
     try {
         Outcome outcome = Run(args, inputs, write);
+        if (outcome.output.decoded) {
+            // Straight to standard output where it goes there as it is; otherwise held.
+            const bool streamed = !outcome.file && !outcome.gbk && outputs.standardOutput;
+            std::string held;
+            const OutputWriter hold = [&held](std::string_view piece) {
+                held += piece;
+                return true;
+            };
+            DecodeOutput decoded = outcome.output.decoded(streamed ? outputs.standardOutput : hold);
+            if (decoded.NothingRead())
+                throw CodeRefused{std::move(decoded.reasons)};
+            if (decoded.writeFailed)
+                throw GenerationError{Str(kCannotWriteOutput) + ": " + std::strerror(errno)};
+            outcome.output.bytes = std::move(held);
+            outcome.output.notRead = std::move(decoded.reasons);
+        }
         const std::optional<std::string_view> file = outcome.file;
         const std::vector<std::string> notRead = std::move(outcome.output.notRead);
         out = Encode(std::move(outcome));

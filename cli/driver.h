@@ -44,16 +44,24 @@ Inputs SystemInputs();
 struct Outputs {
     // Writes `bytes` as `path`; returns why it could not, or nothing.
     std::function<std::optional<std::string>(const std::string& path, std::string_view bytes)> file;
+    // Standard output as it is written, for an output too long to hold
+    // (decode's report and JSON); false when a piece could not be written.
+    // Without it, that output too is put into `out`.
+    std::function<bool(std::string_view piece)> standardOutput = {};
 };
 
-// The file system, through WriteWholeFile.
+// The file system, through WriteWholeFile, and the program's standard output.
 Outputs SystemOutputs();
+
+// Why a run whose output could not be written is no success.
+inline constexpr std::string_view kCannotWriteOutput = "cannot write standard output";
 
 // Runs one quorvel-gen command. `args` are the arguments after the program
 // name. The bytes for standard output are put into `out` (or, with -o, handed
 // to `outputs`), those for standard error (always UTF-8) into `err`; `out`
 // stays empty unless the result is kExitSuccess or kExitPartlyRead, so a
-// caller never shows part of a result but what decode says it read.
+// caller never shows part of a result but what decode says it read. What
+// went to `outputs.standardOutput` is not in `out`.
 // `write` is how update replaces its file: a test puts a full disk, or a
 // file replaced meanwhile, in there.
 int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::string& out, std::string& err,

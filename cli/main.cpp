@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     int code = quorvel::cli::RunDriver(args, out, err);
     if (!WriteAll(stdout, out)) {
         // A full disk or a closed pipe: the result did not arrive, so it is no success.
-        err += "quorvel-gen: cannot write standard output: " + std::string(std::strerror(errno)) + '\n';
+        err += "quorvel-gen: " + std::string(quorvel::cli::kCannotWriteOutput) + ": " + std::strerror(errno) + '\n';
         code = quorvel::cli::kExitGenerationFailed;
     }
     WriteAll(stderr, err);

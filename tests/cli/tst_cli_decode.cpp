@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +28,8 @@
 #include "generator/settings.h"
 #include "generator/utf8.h"
 #include "tests/cli/run_program.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/firmware_text.h"
 #include "tests/support/json_check.h"
 #include "tests/support/rows.h"
 #include "tests/support/seeded_random.h"
@@ -781,6 +785,82 @@ TEST(DecodeInput, AFileNamedInChinese)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "quorvel-gen interrupt --enable IRQ6_TMB1\n");
     EXPECT_EQ(result.code, 0);
+}
+
+// ---- a long output goes out as it is made ----------------------------------------------
+
+// The report and the JSON are handed out piece by piece: what is held while
+// they are written stays a small part of an output several times the input,
+// and the pieces are the bytes that would be held whole.
+TEST(DecodeStreaming, HoldsLittleOfALongOutput)
+{
+    const std::string text = test::RealisticFirmware(3000, 100);
+    const std::size_t mostHeld = text.size() / 4 + 256u * 1024;
+    for (const cli::DecodeForm form : {cli::DecodeForm::Report, cli::DecodeForm::Json}) {
+        std::size_t largestPiece = 0;
+        const test::AllocationPeak held;
+        const cli::DecodeOutput out = cli::WriteDecoded(text, form, [&largestPiece](std::string_view piece) {
+            largestPiece = std::max(largestPiece, piece.size());
+            return true;
+        });
+        const std::size_t peak = held.Bytes();
+        EXPECT_EQ(out.text, "");
+        EXPECT_EQ(out.counts.problems, 30u);
+        EXPECT_LT(largestPiece, 256u * 1024);
+
+        const cli::DecodeOutput whole = cli::WriteDecoded(text, form);
+        std::string written;
+        cli::WriteDecoded(text, form, [&written](std::string_view piece) {
+            written += piece;
+            return true;
+        });
+        EXPECT_EQ(written, whole.text);
+        EXPECT_GT(whole.text.size(), 2 * mostHeld);  // held whole, it would not fit
+        // The reasons are kept for standard error; the output is not.
+        EXPECT_LT(peak, mostHeld) << "held " << peak << " for an output of " << whole.text.size();
+    }
+}
+
+// Nothing read: nothing is handed out.
+TEST(DecodeStreaming, NothingForCodeThatDoesNotRead)
+{
+    bool called = false;
+    const cli::DecodeOutput out = cli::WriteDecoded("T0 = 1;\nT0 = X;\n", cli::DecodeForm::Json, [&called](std::string_view) {
+        called = true;
+        return true;
+    });
+    EXPECT_TRUE(out.NothingRead());
+    EXPECT_FALSE(called);
+}
+
+// The program streams its standard output; a writer that fails is no success.
+TEST(DecodeStreaming, ThroughTheDriver)
+{
+    const cli::Inputs inputs{[] { return cli::ReadResult("INT_Ctrl = 0x80;\nT0 = X;\n"); },
+                             [](const std::string&) { return cli::ReadResult(std::string()); }};
+    std::string streamed;
+    cli::Outputs outputs;
+    outputs.standardOutput = [&streamed](std::string_view piece) {
+        streamed += piece;
+        return true;
+    };
+    std::string out;
+    std::string err;
+    EXPECT_EQ(cli::RunDriver({"decode"}, inputs, out, err, outputs), cli::kExitPartlyRead);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(streamed.starts_with("line 1: INT_Ctrl = 0x80")) << streamed;
+    EXPECT_EQ(err, "quorvel-gen: line 2: T0: is set to X: a macro or a variable, whose value is not known here\n");
+
+    std::string held;
+    EXPECT_EQ(cli::RunDriver({"decode"}, inputs, held, err), cli::kExitPartlyRead);
+    EXPECT_EQ(held, streamed);
+
+    outputs.standardOutput = [](std::string_view) {
+        errno = ENOSPC;
+        return false;
+    };
+    EXPECT_EQ(cli::RunDriver({"decode"}, inputs, out, err, outputs), cli::kExitGenerationFailed);
+    EXPECT_EQ(err, "quorvel-gen: cannot write standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 // FILE names the file to read; "-" and no FILE name standard input.

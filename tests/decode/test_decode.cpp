@@ -15,7 +15,8 @@
 #include "generator/generators.h"
 #include "generator/reload.h"
 #include "generator/utf8.h"
-#include "tests/decode/allocation_count.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/firmware_text.h"
 #include "tests/support/seeded_random.h"
 
 using namespace quorvel;
@@ -724,21 +725,6 @@ std::string Repeated(std::string_view piece, int times)
     return text;
 }
 
-// Code as firmware has it: functions, comments, other statements, and now
-// and then a register line.
-std::string Realistic(int blocks)
-{
-    std::string text;
-    for (int i = 0; i < blocks; ++i) {
-        const std::string n = std::to_string(i);
-        text += "/* block " + n + " */\r\nvoid Task" + n + "(void)\r\n{\r\n    unsigned int count = " + n +
-                ";\r\n    while (count-- > 0) {\r\n        P_Watchdog_Clear = 0x0001;  // feed it\r\n"
-                "        buffer[count & 0x1F] = Read(\"ch\", 'x');\r\n    }\r\n    T0_Ctrl = 0x34;\r\n"
-                "    T0 = 0xFFD7;\t//T0频率设置为：100Hz\r\n#if 0\r\n    INT_Ctrl = 0x80;\r\n#endif\r\n}\r\n";
-    }
-    return text;
-}
-
 struct GrowthCase {
     const char* name;
     std::string (*text)(int n);
@@ -776,7 +762,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"nested_parentheses",
                    [](int n) { return "INT_Ctrl = " + Repeated("(", n) + "1" + Repeated(")", n) + ";"; }, 1},
         GrowthCase{"nested_if_0", [](int n) { return Repeated("#if 0\n", n) + "T0 = 1;"; }, 2},
-        GrowthCase{"realistic_code", Realistic, 0}),
+        GrowthCase{"realistic_code", [](int n) { return test::RealisticFirmware(n); }, 0}),
     CaseName<GrowthCase>);
 
 // Every scalar value written reads back as itself, in the shortest form.

@@ -1,4 +1,4 @@
-#include "tests/decode/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 #include <algorithm>
 #include <cstdlib>
