@@ -66,7 +66,7 @@ Request Read(std::span<const std::string> args)
     const auto endPage = [&] {
         if (page.empty()) {
             if (!request.file.empty() || !request.pages.empty())
-                throw UsageError{"a page command is missing (before or after " + Str(kPageSeparator) + ")"};
+                throw UsageError{"a page command is missing (before or after " + InQuotes(kPageSeparator) + ")"};
             return;
         }
         request.pages.push_back(std::move(page));
@@ -75,7 +75,7 @@ Request Read(std::span<const std::string> args)
     for (const std::string& arg : args) {
         if (arg == kPageSeparator) {
             if (request.file.empty())
-                throw UsageError{"FILE is missing before " + Str(kPageSeparator)};
+                throw UsageError{"FILE is missing before " + InQuotes(kPageSeparator)};
             endPage();
             continue;
         }
@@ -100,7 +100,7 @@ Request Read(std::span<const std::string> args)
     if (request.file.empty())
         throw UsageError{"no FILE given"};
     if (page.empty())
-        throw UsageError{"no page command given after " + request.file + " (the pages: " + PageCommandNames() + ")"};
+        throw UsageError{"no page command given after " + InQuotes(request.file) + " (the pages: " + PageCommandNames() + ")"};
     endPage();
     return request;
 }

@@ -405,6 +405,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"timebase", "--tmb1", "3", "--", "timer", "--source", "Timebase", "--freq", "1", "--tmb1", "8Hz"}, "timer",
                  "--tmb1 \"8Hz\" differs from \"64Hz\", which the timebase page of this call stores for the source "
                  "\"Timebase\""},
+        UsageRow{"update: no file before the pages", {"update", "--", "clock"}, "update",
+                 "FILE is missing before \"--\""},
+        UsageRow{"update: a file and no page", {"update", "main.c"}, "update",
+                 "no page command given after \"main.c\" (the pages: clock, timebase, timer, adc or interrupt)"},
+        UsageRow{"update: nothing between two --", {"update", "main.c", "clock", "--", "--", "timer"}, "update",
+                 "a page command is missing (before or after \"--\")"},
         UsageRow{"a command that joins no page", {"clock", "--", "header"}, "clock",
                  "\"header\" after \"--\" is not the command of a page (clock, timebase, timer, adc or interrupt)"}),
     RowName{});
