@@ -183,7 +183,16 @@ public:
         statements_ = FindRegisterStatements(bytes_, result_.encoding == FileEncoding::Gbk);
         decoded_ = DecodeRegisterCode(utf8_);
         std::vector<Register> asked;
-        for (const PageSettings& page : pages_) {
+        // In the order of the notebook, as quorvel-gen writes several pages:
+        // lines appended at the end follow it (a timer given twice, in the
+        // order given).
+        std::vector<const PageSettings*> ordered;
+        for (const PageSettings& page : pages_)
+            ordered.push_back(&page);
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const PageSettings* a, const PageSettings* b) { return a->index() < b->index(); });
+        for (const PageSettings* pointer : ordered) {
+            const PageSettings& page = *pointer;
             const std::vector<Register> scope = ScopeOf(page);
             if (std::find(asked.begin(), asked.end(), scope.front()) != asked.end()) {
                 Refuse({Kind::PageTwice, 0, PageName(page), {}, 0,

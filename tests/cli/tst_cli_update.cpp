@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli/driver.h"
+#include "cli/update_command.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/rows.h"
 #include "tests/support/shell_words.h"
@@ -217,6 +218,30 @@ const RunRow kRunRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Update, Runs, testing::ValuesIn(kRunRows), test::RowName{});
+
+// ---- help and manual page -----------------------------------------------------
+
+// Every option of update stands in its help, in the main help's synopsis and
+// in the manual page, whose update section is there.
+TEST(Update, EveryOptionInTheHelpAndTheManualPage)
+{
+    const test::ProgramResult help = RunGen({"update", "--help"});
+    ASSERT_EQ(help.code, 0) << help.err;
+    const test::ProgramResult mainHelp = RunGen({"--help"});
+    std::ifstream file(QUORVEL_MAN_PAGE);
+    const std::string page(std::istreambuf_iterator<char>(file), {});
+    ASSERT_FALSE(page.empty()) << QUORVEL_MAN_PAGE;
+    EXPECT_NE(page.find(".SS update\n"), std::string::npos);
+    for (const cli::OptionDef& option : cli::UpdateOptionDefs()) {
+        const std::string dashed = "--" + std::string(option.name);
+        std::string manDashed = "\\-\\-";
+        for (const char c : option.name)
+            manDashed += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.out.find("  " + dashed + " "), std::string::npos) << dashed << "\n" << help.out;
+        EXPECT_NE(mainHelp.out.find("[" + dashed + "]"), std::string::npos) << dashed;
+        EXPECT_NE(page.find(manDashed), std::string::npos) << dashed << " in the manual page";
+    }
+}
 
 // ---- refusals ----------------------------------------------------------------------
 

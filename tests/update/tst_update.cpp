@@ -261,6 +261,16 @@ const FixtureRow kFixtureRows[] = {
 +INT_Ctrl = 0x41;
 \ No newline at end of file
 )"},
+    {"pages appended in the order of the notebook, whatever the order given", &test::kTimerGbk,
+     {Interrupts({10}), TimebaseSettings{1, 1}, Clock(1, 0)}, {.append = true}, R"(--- timer1.c
++++ timer1.c
+@@ -15,3 +15,5 @@
+ {
+     INT_Clear = 0x0400;     /* 清除T1中断 */
+ }
++OSC_Unit = 0x30;	//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振
++Timebase_Ctrl = 0x5;
+)"},
     {"BOM include file without a final break, timer appended", &test::kInitBom,
      {Timer(TimerId::T1, "4096Hz", "1000")}, {.append = true}, R"(--- init.inc
 +++ init.inc
