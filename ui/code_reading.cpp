@@ -235,9 +235,12 @@ CodeReading readCode(const QString& code, const DecodeContext& context)
         const auto otherRegisters = TimerRegisters(other);
         const bool otherInCode = sink.Assigned(otherRegisters[0]) || sink.Assigned(otherRegisters[1]) ||
                                  sink.Assigned(otherRegisters[2]);
-        if (otherInCode) {
+        if (otherInCode && pages.Timer(other)) {
             set << QStringLiteral("  定时器页显示的是 %1。代码也设置了 %2（%3），但定时器页一次只显示一个定时器；"
                                   "只留 %2 的代码再按代码设置页面，即可显示 %2。")
+                       .arg(TimerName(shown), TimerName(other), sink.Registers(otherRegisters));
+        } else if (otherInCode) {
+            set << QStringLiteral("  定时器页显示的是 %1。代码中 %2 的设置（%3）无法读取，原因见“未设置”。")
                        .arg(TimerName(shown), TimerName(other), sink.Registers(otherRegisters));
         }
     }

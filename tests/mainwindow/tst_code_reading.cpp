@@ -368,7 +368,9 @@ void TestCodeReading::pageShowsOneTimerAndSaysWhich()
     const QString report = m_boxes[0].text;
     const QString setPart = report.left(report.indexOf(QStringLiteral("未设置：")));
     QVERIFY2(setPart.contains(QStringLiteral("定时器（T1_Ctrl 第3行；T1 第4行）")), qPrintable(report));
-    QVERIFY2(setPart.contains(QStringLiteral("定时器页显示的是 T1")), qPrintable(report));
+    QVERIFY2(setPart.contains(QStringLiteral("定时器页显示的是 T1。代码中 T0 的设置（T0_Ctrl 第1行；T0 第2行）无法读取，原因见“未设置”。")),
+             qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("即可显示 T0")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("  第2行 T0：值 TIMER_RELOAD 是名字")), qPrintable(report));
 }
 
