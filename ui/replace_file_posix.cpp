@@ -211,8 +211,10 @@ QString ReplaceFile(const Replacement& replacement)
     if (temporary.name.isEmpty()) {
         // A file that is not there yet comes in one link, with no name between.
         if (!replacing) {
-            if (::linkat(AT_FDCWD, Unnamed(temporary.fd.get()).constData(), folder.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            if (::linkat(AT_FDCWD, Unnamed(temporary.fd.get()).constData(), folder.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                ::fsync(folder.get());  // the new name reaches the disk with the folder
                 return {};
+            }
             if (errno != EEXIST)
                 return qt_error_string(errno);
         }
@@ -226,6 +228,7 @@ QString ReplaceFile(const Replacement& replacement)
         Discard(folder.get(), temporary);
         return qt_error_string(error);
     }
+    ::fsync(folder.get());  // the rename reaches the disk with the folder
     return {};
 }
 
