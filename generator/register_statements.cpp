@@ -166,14 +166,20 @@ private:
         const std::size_t start = i_;
         std::size_t k = i_;
         while (k < n && text_[k] != '\n') {
-            if (GbkPair(k))
+            if (GbkPair(k)) {
                 k += 2;
-            else if (text_[k] == '\\' && k + 1 < n && text_[k + 1] == '\n')
+            } else if (text_.compare(k, 2, "//") == 0) {
+                // As the code reader has it: the comment ends the directive
+                // at its line's end, a backslash there or not.
+                while (k < n && text_[k] != '\n')
+                    ++k;
+            } else if (text_[k] == '\\' && k + 1 < n && text_[k + 1] == '\n') {
                 k += 2, ++line_;
-            else if (text_[k] == '\\' && k + 2 < n && text_[k + 1] == '\r' && text_[k + 2] == '\n')
+            } else if (text_[k] == '\\' && k + 2 < n && text_[k + 1] == '\r' && text_[k + 2] == '\n') {
                 k += 3, ++line_;
-            else
+            } else {
                 ++k;
+            }
         }
         i_ = k;
 

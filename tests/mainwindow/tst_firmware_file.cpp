@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <fstream>
 #include <iterator>
@@ -88,6 +91,9 @@ private slots:
     void cancelledOrUnchangedLeavesTheFile();
     void outsideChangeIsCaught();
     void refusalNamesEveryReason();
+    void writeFaultLeavesTheFile_data();
+    void writeFaultLeavesTheFile();
+    void fileThatIsNoTextIsNotOpened();
     void menuOffersTheFileActions();
     void questionShowsItsText();
     void generateAllWritesEveryPageInOrder();
@@ -303,6 +309,60 @@ void TestFirmwareFile::refusalNamesEveryReason()
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("第2行 INT_Ctrl：又一次赋值（第1行已赋值）")), qPrintable(m_boxes[0].text));
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("第2行 INT_Ctrl：用 |= 修改而不是赋值")), qPrintable(m_boxes[0].text));
     QCOMPARE(ReadBytes(path), text);
+}
+
+void TestFirmwareFile::writeFaultLeavesTheFile_data()
+{
+    QTest::addColumn<bool>("keepOld");
+    QTest::addColumn<bool>("fullDisk");  // else: the file replaced just before it would be
+    QTest::addRow("a full disk") << false << true;
+    QTest::addRow("a full disk, keeping the old file") << true << true;
+    QTest::addRow("the file replaced meanwhile") << false << false;
+}
+
+// What goes wrong while the file is written leaves it as it was (or as the
+// other program made it), says so, and leaves no other file beside it.
+void TestFirmwareFile::writeFaultLeavesTheFile()
+{
+    QFETCH(bool, keepOld);
+    QFETCH(bool, fullDisk);
+    const QString path = put(test::kMainCrLf);
+    const std::string old = ReadBytes(path);
+    const std::string other = "int main(void) { return 0; }\n";
+    WriteSeam seam;
+    if (fullDisk) {
+        seam.write = [](int, const char*, std::size_t) -> long {
+            errno = ENOSPC;
+            return -1;
+        };
+    } else {
+        seam.beforeReplace = [path, other] { WriteBytes(path, other); };
+    }
+    ui::SetFirmwareWriteSeamForTesting(seam);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_boxes.clear();
+    m_writeBackAnswer = keepOld ? ui::WriteBack::WriteKeepingOld : ui::WriteBack::Write;
+    writeBack();
+    ui::SetFirmwareWriteSeamForTesting({});
+    QCOMPARE(m_writeBacks.size(), std::size_t{1});
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败")), qPrintable(m_boxes[0].text));
+    QCOMPARE(ReadBytes(path), fullDisk ? old : other);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("main.c")});
+}
+
+void TestFirmwareFile::fileThatIsNoTextIsNotOpened()
+{
+    const QString path = m_dir->filePath(QStringLiteral("image.bin"));
+    WriteBytes(path, std::string("OSC_Unit = 0x30;\t//\xFF\xFE\x00\n", 21));
+    open(path);
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("既不是 UTF-8 也不是 GBK")), qPrintable(m_boxes[0].text));
+    QVERIFY(m_window->firmwarePath().isEmpty());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorvel v1.7"));
 }
 
 void TestFirmwareFile::menuOffersTheFileActions()

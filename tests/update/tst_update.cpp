@@ -436,6 +436,16 @@ TEST(Update, OnlyThePagesOwnStatements)
                            "T0_Ctrl = 0x2D;\n");
 }
 
+// A "//" comment in a directive ends it at its line's end, as the code
+// reader reads it: the window and update see the same statements.
+TEST(Update, ACommentEndsADirectiveAsTheReaderHasIt)
+{
+    const std::string text = "#define X 1 // a comment \\\r\nINT_Ctrl = 0x7;\r\n";
+    const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Interrupts({13})});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, "#define X 1 // a comment \\\r\nINT_Ctrl = 0x2000;\r\n");
+}
+
 // In GBK a character's second byte may be a backslash or a letter: it ends
 // no string and starts no name.
 TEST(Update, GbkSecondBytesAreNoCode)
