@@ -82,7 +82,7 @@ void ReportReload(std::string& text, const Assignment& a, const ReloadMeaning& m
         text += '\n';
     }
     if (m.frequency && m.clock) {
-        const std::uint32_t divisor = 65536u - *a.value;
+        const std::uint32_t divisor = ReloadDivisor(*a.value);
         text += "  frequency: " + std::to_string(*m.frequency) + " Hz (" + std::to_string(*m.clock) + " Hz / " +
                 std::to_string(divisor) + " = " + ExactQuotient(*m.clock, divisor) + " Hz)\n";
     }
@@ -223,7 +223,7 @@ Json ReloadJson(const Assignment& a, const ReloadMeaning& m)
     }
     Json exact;
     if (m.clock)
-        exact = ExactQuotient(*m.clock, 65536u - *a.value);
+        exact = ExactQuotient(*m.clock, ReloadDivisor(*a.value));
     return Json::Object({
         {"source", m.source ? Json(timer::SourceAt(t, *m.source).caption) : Json()},
         {"clock", Maybe(m.clock)},

@@ -335,9 +335,10 @@ std::string_view TimebaseSourceCaption()
     return {};
 }
 
-// What the calculator reads besides the timer page's record: the source as
-// typed (it depends on the timer), the PLL choice the two pages share, the
-// TMB1 choice of the last timebase generation and the wanted frequency.
+// The options the calculator's inputs come from: the source as typed (its
+// index depends on the timer), the TMB1 choice of the last timebase
+// generation instead of the stored timebase value, the wanted frequency if
+// given.
 struct TimerInputs {
     TimerId timer = TimerSettings{}.timer;
     std::optional<std::string_view> source;
@@ -355,26 +356,28 @@ struct TimerInputs {
                          Str(timer::TimerName(timer)) + " (its sources: " + SourceCaptions(timer, false) + ")"};
     }
 
-    // The input frequency of `from`. A source without one has no reload on
-    // the page, so `option`, which asks for one, is a usage error there.
-    std::uint32_t Clock(const timer::TimerSource& from, std::string_view option) const
+    // The calculator's inputs these options give.
+    ReloadInputs Inputs() const
     {
-        const TimebaseSettings lastTimebase{.tmb1 = tmb1};
-        if (const auto clk = timer::SourceFrequency(from, pll, TimebaseRegisterValue(lastTimebase)))
-            return *clk;
-        throw UsageError{Dashed(option) + " needs a source with a known frequency; " + InQuotes(from.caption) +
-                         " has none (" + Str(messages::kNotComputable) + ")"};
+        return {timer, SourceIndex(), pll, TimebaseRegisterValue(TimebaseSettings{.tmb1 = tmb1}),
+                Str(wanted.value_or(""))};
     }
 
-    // The calculator's refusals are generation errors.
-    Reload Calculate(const timer::TimerSource& from) const
+    // A source without a known frequency has no reload on the page, so
+    // `option`, which asks for one, is a usage error there.
+    static void NeedClock(const ReloadInputs& inputs, std::string_view option)
     {
-        return Calculated(CalculateReload(Clock(from, timer::kWantedOption), wanted.value_or(""), kDecimalSeparator));
+        if (!inputs.Clock())
+            throw UsageError{Dashed(option) + " needs a source with a known frequency; " +
+                             InQuotes(inputs.Source().caption) + " has none (" + Str(messages::kNotComputable) + ")"};
     }
 
-    ReloadExplanation Explain(const timer::TimerSource& from) const
+    // "初值计算"; its refusals are generation errors.
+    ReloadExplanation Compute() const
     {
-        return Calculated(ExplainReload(Clock(from, timer::kWantedOption), wanted.value_or(""), kDecimalSeparator));
+        const ReloadInputs inputs = Inputs();
+        NeedClock(inputs, timer::kWantedOption);
+        return Calculated(ComputeReload(inputs, kDecimalSeparator));
     }
 
 private:
@@ -474,11 +477,10 @@ public:
 
     Output Run() override
     {
-        const timer::TimerSource& source = timer::SourceAt(in_.timer, in_.SourceIndex());
-        if (!explain_)
-            return {ReloadLine(in_.Calculate(source))};
-        const ReloadExplanation explanation = in_.Explain(source);
+        const ReloadExplanation explanation = in_.Compute();
         std::string text = ReloadLine(explanation.reload);
+        if (!explain_)
+            return {text};
         for (const std::string& line : ExplanationLines(explanation))
             text += line + '\n';
         return {text};
@@ -583,18 +585,17 @@ public:
 private:
     void Record()
     {
-        record_.timer = in_.timer;
-        record_.source = in_.SourceIndex();
-        const timer::TimerSource& source = timer::SourceAt(record_.timer, record_.source);
+        ReloadInputs& inputs = record_;
+        inputs = in_.Inputs();
         if (reload_) {
             // Edit2 as an earlier "初值计算" left it; Edit1 may have changed since.
             // Without --freq the wanted frequency is not known: the line has no comment.
-            const std::uint32_t clk = in_.Clock(source, timer::kReloadOption);
-            record_.reload = ComputedReload{*reload_, clk / (65536u - *reload_), Str(in_.wanted.value_or(""))};
+            TimerInputs::NeedClock(inputs, timer::kReloadOption);
+            record_.reload = ComputedReload{*reload_, ReloadOfValue(inputs, *reload_)->actualFrequency, inputs.wanted};
         } else if (in_.wanted) {
             // As if "初值计算" had been pressed: its reload goes into the reload line.
-            const Reload reload = in_.Calculate(source);
-            record_.reload = ComputedReload{reload.value, reload.actualFrequency, Str(*in_.wanted)};
+            const Reload reload = in_.Compute().reload;
+            record_.reload = ComputedReload{reload.value, reload.actualFrequency, inputs.wanted};
         }
     }
 

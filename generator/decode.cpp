@@ -984,6 +984,7 @@ private:
         a.settings.push_back({&timer::kTimer, t == TimerId::T0 ? 0 : 1});
         TimerSettings& record = timers_[static_cast<std::size_t>(t)];
         record.timer = t;
+        TakeCalculatorInputs(record);
         a.source = timer::SourceIndexOfValue(t, value);
         if (a.source)
             record.source = *a.source;
@@ -1001,6 +1002,20 @@ private:
         return false;
     }
 
+    // The PLL choice and the stored timebase value the page's calculator reads
+    // after the code so far: those its OSC_Unit and Timebase_Ctrl statements
+    // set, else the context's.
+    std::optional<int> PllOfCode() const
+    {
+        const auto osc = Known(Register::OscUnit);
+        return osc ? clock::kPll.ChoiceOfBits(static_cast<std::uint16_t>(*osc & clock::kPll.mask)) : std::nullopt;
+    }
+    void TakeCalculatorInputs(ReloadInputs& inputs) const
+    {
+        inputs.pll = PllOfCode().value_or(context_.pll);
+        inputs.storedTimebaseCtrl = Known(Register::TimebaseCtrl).value_or(context_.storedTimebaseCtrl);
+    }
+
     void ReadReload(Assignment& a, std::uint16_t value)
     {
         const TimerId t = timer::TimerOfRegister(a.reg);
@@ -1009,26 +1024,23 @@ private:
         const auto control = Known(timer::ControlRegister(t));
         if (control)
             meaning.source = timer::SourceIndexOfValue(t, *control);
+        // The calculator's inputs as the page would hold them after this code.
+        TimerSettings& record = timers_[static_cast<std::size_t>(t)];
+        TakeCalculatorInputs(record);
         if (meaning.source) {
-            const timer::TimerSource& source = timer::SourceAt(t, *meaning.source);
-            int pll = context_.pll;
-            int storedTimebase = context_.storedTimebaseCtrl;
+            record.timer = t;
+            record.source = *meaning.source;
+            const timer::TimerSource& source = record.Source();
             if (source.clock == timer::SourceClock::FoscHalf || source.clock == timer::SourceClock::Fosc256) {
-                const auto osc = Known(Register::OscUnit);
-                const auto choice = osc ? clock::kPll.ChoiceOfBits(static_cast<std::uint16_t>(*osc & clock::kPll.mask))
-                                        : std::nullopt;
-                meaning.pllOrigin = choice ? Origin::Code : Origin::Context;
-                pll = choice.value_or(context_.pll);
-                meaning.pll = pll;
+                meaning.pllOrigin = PllOfCode() ? Origin::Code : Origin::Context;
+                meaning.pll = record.pll;
             } else if (source.clock == timer::SourceClock::Timebase) {
-                const auto timebaseCtrl = Known(Register::TimebaseCtrl);
-                meaning.timebaseOrigin = timebaseCtrl ? Origin::Code : Origin::Context;
-                storedTimebase = timebaseCtrl ? *timebaseCtrl : context_.storedTimebaseCtrl;
-                meaning.storedTimebaseCtrl = storedTimebase;
+                meaning.timebaseOrigin = Known(Register::TimebaseCtrl) ? Origin::Code : Origin::Context;
+                meaning.storedTimebaseCtrl = record.storedTimebaseCtrl;
             }
-            meaning.clock = timer::SourceFrequency(source, pll, storedTimebase);
-            if (meaning.clock)
-                meaning.frequency = *meaning.clock / (65536u - value);
+            meaning.clock = record.Clock();
+            if (const std::optional<Reload> reload = ReloadOfValue(record, value))
+                meaning.frequency = reload->actualFrequency;
             else if (controlled) {
                 Problem p = Made(ProblemKind::NoSourceFrequency);
                 p.source = *meaning.source;
@@ -1038,16 +1050,19 @@ private:
         if (a.comment)
             meaning.commentFrequency = FrequencyOfComment(t, *a.comment);
         if (meaning.commentFrequency && meaning.clock) {
-            const auto computed = CalculateReload(*meaning.clock, *meaning.commentFrequency);
-            if (const Reload* reload = std::get_if<Reload>(&computed))
-                meaning.commentGives = reload->value;
+            ReloadInputs asCommented = record;
+            asCommented.wanted = *meaning.commentFrequency;
+            const auto computed = ComputeReload(asCommented);
+            if (const auto* explained = std::get_if<ReloadExplanation>(&computed))
+                meaning.commentGives = explained->reload.value;
             meaning.commentAgrees = meaning.commentGives == value;
         }
-        // A text the generator would refuse to write is no wanted frequency the page can take.
+        // Edit1 shows the wanted frequency only where it gives this reload, and
+        // never a text the generator would refuse to write.
         const bool takesWanted =
             meaning.commentAgrees && !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
-        timers_[static_cast<std::size_t>(t)].reload = ComputedReload{
-            value, meaning.frequency.value_or(0), takesWanted ? *meaning.commentFrequency : std::string()};
+        record.wanted = takesWanted ? *meaning.commentFrequency : std::string();
+        record.reload = ComputedReload{value, meaning.frequency.value_or(0), record.wanted};
         a.reload = std::move(meaning);
     }
 

@@ -187,10 +187,15 @@ inline constexpr std::array<Choice, 2> kTimerChoices = {{
 inline constexpr Setting kTimer{
     "GroupBox2", ControlKind::RadioGroup, "选择定时器", {}, kTimerChoices, 0,
     Register::T0Ctrl, 0, 0, {"timer", -1, "T0|T1", "The timer"}};
-// PLLEdit2 shows the clock page's PLL choice; the calculator reads it.
-inline constexpr Setting kPll2{
-    "PLLEdit2", ControlKind::List, "PLL Timer (Fosc)", "Label7", clock::kPllChoices, 0,
-    Register::OscUnit, 5, 0xE0, {"pll", -1, "N", "PLL frequency"}};
+// PLLEdit2 shows the clock page's PLL choice again, under names of its own;
+// the calculator reads it.
+constexpr Setting Renamed(Setting setting, std::string_view objectName, std::string_view labelName)
+{
+    setting.objectName = objectName;
+    setting.labelName = labelName;
+    return setting;
+}
+inline constexpr Setting kPll2 = Renamed(clock::kPll, "PLLEdit2", "Label7");
 
 enum class SourceClock {
     FoscHalf,  // PLL frequency >> 1

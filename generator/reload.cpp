@@ -45,6 +45,9 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
+// The one place the timer's frequency is worked out from its reload value.
+Reload ReloadAt(std::uint32_t clk, std::uint16_t value) { return {value, clk / ReloadDivisor(value)}; }
+
 }  // namespace
 
 std::variant<double, Error> ParseWantedFrequency(std::string_view text, char decimalSeparator)
@@ -173,39 +176,21 @@ std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view 
     if (reload > 65535.0L)
         return Error{ErrorKind::TooHigh, std::string(messages::kTooHigh)};
 
-    const auto value = static_cast<std::uint16_t>(reload);
-    return Reload{value, clk / (65536u - value)};
+    return ReloadAt(clk, static_cast<std::uint16_t>(reload));
 }
 
-namespace {
-
-// Runs `calculate` on the input frequency of `source`; NotComputable when it has none.
-template <class Result, class Calculate>
-std::variant<Result, Error> ForSource(const timer::TimerSource& source, int pllChoice, int storedTimebaseCtrl,
-                                      Calculate calculate)
+std::optional<Reload> ReloadOfValue(const ReloadInputs& inputs, std::uint16_t value)
 {
-    const auto clk = timer::SourceFrequency(source, pllChoice, storedTimebaseCtrl);
-    if (!clk)
-        return Error{ErrorKind::NotComputable, std::string(messages::kNotComputable)};
-    return calculate(*clk);
-}
-
-}  // namespace
-
-std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
-                                            int storedTimebaseCtrl, std::string_view wantedText,
-                                            char decimalSeparator)
-{
-    return ForSource<Reload>(source, pllChoice, storedTimebaseCtrl, [&](std::uint32_t clk) {
-        return CalculateReload(clk, wantedText, decimalSeparator);
-    });
+    if (const auto clk = inputs.Clock())
+        return ReloadAt(*clk, value);
+    return std::nullopt;
 }
 
 namespace {
 
 ReloadFrequency FrequencyOf(std::uint32_t clk, double wanted, std::uint16_t value)
 {
-    const std::uint32_t divisor = 65536u - value;
+    const std::uint32_t divisor = ReloadDivisor(value);
     const long double frequency = static_cast<long double>(clk) / static_cast<long double>(divisor);
     const long double errorHz = frequency - static_cast<long double>(wanted);
     return {value, divisor, frequency, errorHz, errorHz / static_cast<long double>(wanted) * 100.0L};
@@ -275,13 +260,12 @@ std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::str
     return e;
 }
 
-std::variant<ReloadExplanation, Error> ExplainReload(const timer::TimerSource& source, int pllChoice,
-                                                     int storedTimebaseCtrl, std::string_view wantedText,
-                                                     char decimalSeparator)
+std::variant<ReloadExplanation, Error> ComputeReload(const ReloadInputs& inputs, char decimalSeparator)
 {
-    return ForSource<ReloadExplanation>(source, pllChoice, storedTimebaseCtrl, [&](std::uint32_t clk) {
-        return ExplainReload(clk, wantedText, decimalSeparator);
-    });
+    const auto clk = inputs.Clock();
+    if (!clk)
+        return Error{ErrorKind::NotComputable, std::string(messages::kNotComputable)};
+    return ExplainReload(*clk, inputs.wanted, decimalSeparator);
 }
 
 std::string ExactQuotient(std::uint32_t clk, std::uint32_t divisor, int decimals)

@@ -11,6 +11,7 @@
 
 #include "generator/errors.h"
 #include "generator/page_model.h"
+#include "generator/settings.h"
 
 namespace quorvel {
 
@@ -24,9 +25,13 @@ std::variant<double, Error> ParseWantedFrequency(std::string_view text, char dec
 // optional sign and digits; blanks around allowed), else a NotInteger error.
 std::variant<std::int32_t, Error> ParseDecimalInteger(std::string_view text);
 
+// The timer counts up from its reload value and overflows at 65536: its input
+// clock divided by this is its frequency.
+constexpr std::uint32_t ReloadDivisor(std::uint16_t value) { return 65536u - value; }
+
 struct Reload {
     std::uint16_t value;            // written as FormatRegisterValue(value)
-    std::uint32_t actualFrequency;  // clk / (65536 - value), remainder dropped
+    std::uint32_t actualFrequency;  // clk / ReloadDivisor(value), remainder dropped
 };
 
 // reload = (65535 - clk / wanted) + 1 in extended precision, truncated toward
@@ -34,17 +39,16 @@ struct Reload {
 std::variant<Reload, Error> CalculateReload(std::uint32_t clk, std::string_view wantedText,
                                             char decimalSeparator = '.');
 
-// The same for a source of the timer page; NotComputable for EXT1, EXT0, STOP.
-std::variant<Reload, Error> CalculateReload(const timer::TimerSource& source, int pllChoice,
-                                            int storedTimebaseCtrl, std::string_view wantedText,
-                                            char decimalSeparator = '.');
+// The reload `value` gives on the inputs' source: its frequency. None for a
+// source without a known frequency (EXT1, EXT0, STOP).
+std::optional<Reload> ReloadOfValue(const ReloadInputs& inputs, std::uint16_t value);
 
 // ---- how far the calculator's frequency is from the wanted one --------------
 
 // One reload value, its frequency and its error against the wanted frequency.
 struct ReloadFrequency {
     std::uint16_t value;
-    std::uint32_t divisor;      // 65536 - value
+    std::uint32_t divisor;      // ReloadDivisor(value)
     long double frequency;      // clk / divisor
     long double errorHz;        // frequency - wanted
     long double errorPercent;   // 100 * errorHz / wanted
@@ -66,10 +70,9 @@ struct ReloadExplanation {
 // same errors as CalculateReload.
 std::variant<ReloadExplanation, Error> ExplainReload(std::uint32_t clk, std::string_view wantedText,
                                                      char decimalSeparator = '.');
-// The same for a source of the timer page; NotComputable for EXT1, EXT0, STOP.
-std::variant<ReloadExplanation, Error> ExplainReload(const timer::TimerSource& source, int pllChoice,
-                                                     int storedTimebaseCtrl, std::string_view wantedText,
-                                                     char decimalSeparator = '.');
+// "初值计算": ExplainReload on the input frequency of the inputs' source and
+// their wanted frequency; NotComputable for EXT1, EXT0, STOP.
+std::variant<ReloadExplanation, Error> ComputeReload(const ReloadInputs& inputs, char decimalSeparator = '.');
 
 // clk / divisor as a decimal with `decimals` places (0 to 9), rounded half
 // up; worked out on integers, so it is exact: 4096 / 6 gives "682.666667".

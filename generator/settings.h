@@ -41,9 +41,25 @@ struct ComputedReload {
     bool operator==(const ComputedReload&) const = default;
 };
 
-struct TimerSettings {
-    TimerId timer = TimerId::T0;                      // RadioButton1 checked means T0
-    int source = timer::StopIndex(TimerId::T0);       // into the source list of `timer`
+// What the reload calculator ("初值计算") reads: the timer and its source,
+// the PLL choice (the window's one, shown in PLLEdit and PLLEdit2), the stored
+// timebase value (for the "Timebase" source) and the wanted frequency.
+struct ReloadInputs {
+    TimerId timer = TimerId::T0;                 // RadioButton1 checked means T0
+    int source = timer::StopIndex(TimerId::T0);  // into the source list of `timer`
+    int pll = clock::kPll.defaultChoice;
+    int storedTimebaseCtrl = 0;                  // the last generated Timebase_Ctrl value
+    std::string wanted;                          // Edit1, as typed
+
+    // Throws std::out_of_range for a source the timer does not have.
+    const timer::TimerSource& Source() const { return timer::SourceAt(timer, source); }
+    // The source's input frequency; none for EXT1, EXT0 and STOP.
+    std::optional<std::uint32_t> Clock() const { return timer::SourceFrequency(Source(), pll, storedTimebaseCtrl); }
+    bool operator==(const ReloadInputs&) const = default;
+};
+
+// The timer page's choices are the calculator's inputs and what it gave.
+struct TimerSettings : ReloadInputs {
     std::optional<ComputedReload> reload;             // none: no reload line
     bool pwmWanted = false;                           // CheckBox5
     std::string pwmText;                              // Edit4, as typed

@@ -167,6 +167,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     m_clockPage = new quorvel::ui::ClockPage(Page);
     m_timebasePage = new quorvel::ui::TimebasePage(Page);
     m_timerPage = new quorvel::ui::TimerPage(
+        [this] { return m_pll; },
         [this] { return quorvel::ui::StoredTimebase{m_storedTimebaseCtrl, m_timebaseGenerated}; }, Page);
     m_adcPage = new quorvel::ui::AdcPage(Page);
     m_interruptPage = new quorvel::ui::InterruptPage(Page);
@@ -401,9 +402,16 @@ void TForm1::ReadOnlyClick()
 
 // ---- the PLL on two pages --------------------------------------------------------
 
-void TForm1::PLLEditClick() { m_timerPage->setPll(m_clockPage->settings().pll); }
+void TForm1::setPll(int choice)
+{
+    m_pll = choice;
+    m_clockPage->showPll(choice);
+    m_timerPage->showPll(choice);
+}
 
-void TForm1::PLLEdit2Click() { m_clockPage->setPll(m_timerPage->pll()); }
+void TForm1::PLLEditClick(int choice) { setPll(choice); }
+
+void TForm1::PLLEdit2Click(int choice) { setPll(choice); }
 
 // ---- mouse -----------------------------------------------------------------
 
@@ -551,14 +559,14 @@ void TForm1::FormClose()
 QString TForm1::setPagesFromCode(const QString& code)
 {
     quorvel::DecodeContext context;
-    context.pll = m_clockPage->settings().pll;
+    context.pll = m_pll;
     context.storedTimebaseCtrl = m_storedTimebaseCtrl;
     context.adc = m_adcPage->settings();
     const quorvel::ui::CodeReading reading = quorvel::ui::readCode(code, context);
     const quorvel::DecodedPages& pages = reading.pages;
     if (pages.clock) {
         m_clockPage->setSettings(*pages.clock);
-        m_timerPage->setPll(pages.clock->pll);  // the two PLL lists agree
+        setPll(pages.clock->pll);
     }
     if (pages.timebase)
         m_timebasePage->setSettings(*pages.timebase);

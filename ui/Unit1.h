@@ -54,10 +54,12 @@ public:
     void Button2Click();
     void ReadOnlyClick();
 
-    // The PLL choice, picked on the clock page or on the timer page, shows
-    // on both.
-    void PLLEditClick();
-    void PLLEdit2Click();
+    // The window's one PLL choice: both pages read it, and PLLEdit and
+    // PLLEdit2 show it. Sets both lists without firing their handlers.
+    void setPll(int choice);
+    // The user picked `choice` in PLLEdit, or in PLLEdit2: both show it.
+    void PLLEditClick(int choice);
+    void PLLEdit2Click(int choice);
 
     // Sets every page whose registers appear in `code` to what the code
     // says, and leaves the others as they are. Returns what was set, and
@@ -134,6 +136,7 @@ private:
     QAction* m_generateAll = nullptr;       // "GenerateAll"
     std::optional<quorvel::ui::FirmwareFile> m_firmware;
 
+    int m_pll = quorvel::clock::kPll.defaultChoice;  // PLLEdit and PLLEdit2 show it
     int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value
     bool m_timebaseGenerated = false;
     bool m_placedOnScreen = false;  // kept on its screen at its first showing

@@ -70,12 +70,16 @@ TimerSettings RandomTimer(Random& r, TimerId t, int pll, int storedTimebase)
     TimerSettings s;
     s.timer = t;
     s.source = r.Int(0, timer::SourceCount(t) - 1);
-    const timer::TimerSource& source = timer::SourceAt(t, s.source);
-    if (source.Computable() && r.Int(0, 3) != 0) {
-        const std::string wanted = RandomWanted(r);
-        const auto computed = CalculateReload(source, pll, storedTimebase, wanted);
-        if (const Reload* reload = std::get_if<Reload>(&computed))
-            s.reload = ComputedReload{reload->value, reload->actualFrequency, wanted};
+    s.pll = pll;
+    s.storedTimebaseCtrl = storedTimebase;
+    if (s.Source().Computable() && r.Int(0, 3) != 0) {
+        ReloadInputs inputs = s;
+        inputs.wanted = RandomWanted(r);
+        const auto computed = ComputeReload(inputs);
+        if (const auto* explained = std::get_if<ReloadExplanation>(&computed)) {
+            s.wanted = inputs.wanted;
+            s.reload = ComputedReload{explained->reload.value, explained->reload.actualFrequency, s.wanted};
+        }
     }
     if (r.Flip()) {
         s.pwmWanted = true;
@@ -103,8 +107,10 @@ std::string Generated(const PageSettings& page, bool showComments)
 // Without comments the wanted frequency is not in the code.
 TimerSettings AsReadBack(TimerSettings s, bool showComments)
 {
-    if (s.reload && !showComments)
+    if (s.reload && !showComments) {
+        s.wanted.clear();
         s.reload->wantedFrequency.clear();
+    }
     return s;
 }
 

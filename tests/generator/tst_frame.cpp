@@ -86,11 +86,10 @@ PageSettings Busiest(PageId page)
     case PageId::Timebase:
         return TimebaseSettings{.tmb2 = 3, .tmb1 = 3};
     case PageId::Timer:
-        return TimerSettings{.timer = TimerId::T0,
-                             .source = 4,
-                             .reload = ComputedReload{0xFFD7, 99, "100"},
-                             .pwmWanted = true,
-                             .pwmText = "3"};
+        return TimerSettings{{.timer = TimerId::T0, .source = 4, .wanted = "100"},
+                             ComputedReload{0xFFD7, 99, "100"},
+                             true,
+                             "3"};
     case PageId::Adc:
         return AdcSettings{};
     case PageId::Interrupt: {

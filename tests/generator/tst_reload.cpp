@@ -18,9 +18,16 @@ namespace {
 
 using test::RowName;
 
-const timer::TimerSource& Source(TimerId timer, std::string_view caption)
+// "初值计算" on the inputs given, the source by its caption: the reload or the error.
+std::variant<Reload, Error> Compute(TimerId timer, std::string_view source, int pll, int storedTimebase,
+                                    std::string_view wanted, char separator = '.')
 {
-    return timer::SourceAt(timer, timer::SourceIndex(timer, caption).value());
+    const ReloadInputs inputs{timer, timer::SourceIndex(timer, source).value(), pll, storedTimebase,
+                              std::string(wanted)};
+    const auto result = ComputeReload(inputs, separator);
+    if (const Error* error = std::get_if<Error>(&result))
+        return *error;
+    return std::get<ReloadExplanation>(result).reload;
 }
 
 const char* const kTooLow = "需要频率太低，当前时钟源无法达到，请选择频率稍低的时钟源！";
@@ -48,7 +55,7 @@ TEST_P(Reloads, ValueAndActualFrequency)
 {
     const ReloadRow& row = GetParam();
     const auto result =
-        CalculateReload(Source(row.timer, row.source), row.pll, row.storedTimebase, row.wanted, row.separator);
+        Compute(row.timer, row.source, row.pll, row.storedTimebase, row.wanted, row.separator);
     ASSERT_TRUE(std::holds_alternative<Reload>(result)) << std::get<Error>(result).message;
     EXPECT_EQ(FormatRegisterValue(std::get<Reload>(result).value), row.reload);
     EXPECT_EQ(std::get<Reload>(result).actualFrequency, row.actual);
@@ -94,7 +101,7 @@ class ReloadErrors : public testing::TestWithParam<ErrorRow> {};
 
 TEST_P(ReloadErrors, KindAndMessage)
 {
-    const auto result = CalculateReload(Source(T0, GetParam().source), 0, 0, GetParam().wanted);
+    const auto result = Compute(T0, GetParam().source, 0, 0, GetParam().wanted);
     ASSERT_TRUE(std::holds_alternative<Error>(result));
     EXPECT_EQ(std::get<Error>(result).kind, GetParam().kind);
     EXPECT_EQ(std::get<Error>(result).message, GetParam().message);
@@ -131,7 +138,7 @@ class BadWantedTexts : public testing::TestWithParam<BadTextRow> {};
 TEST_P(BadWantedTexts, AreNotAFloatAndQuotedAsTyped)
 {
     const std::string& text = GetParam().text;
-    const auto result = CalculateReload(Source(T0, "4096Hz"), 0, 0, text);
+    const auto result = Compute(T0, "4096Hz", 0, 0, text);
     ASSERT_TRUE(std::holds_alternative<Error>(result));
     EXPECT_EQ(std::get<Error>(result).kind, ErrorKind::NotFloat);
     EXPECT_EQ(std::get<Error>(result).message, "“" + text + "”不是有效的浮点数");

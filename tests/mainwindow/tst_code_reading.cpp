@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -47,7 +50,8 @@ TimerSettings TimerWithReload()
 {
     TimerSettings s;
     s.source = 4;  // 4096Hz
-    s.reload = ComputedReload{0xFFD7, 99, "100"};
+    s.wanted = "100";
+    s.reload = ComputedReload{0xFFD7, 99, s.wanted};
     s.pwmWanted = true;
     s.pwmText = "7";
     return s;
@@ -103,6 +107,10 @@ private slots:
     void pageShowsOneTimerAndSaysWhich();
     void longReportScrollsWithItsButtonOnScreen();
     void calculatorTellsItsError();
+    void pllReadBackShowsOnBothPages_data();
+    void pllReadBackShowsOnBothPages();
+    void timerShownWhenTheCodeSetsBoth_data();
+    void timerShownWhenTheCodeSetsBoth();
 
 private:
     template <typename T>
@@ -185,8 +193,10 @@ void TestCodeReading::pastedCodeSetsItsPage()
     // Without its comment a reload line does not say the frequency it was
     // computed for: the page has the value, and Edit1 stays empty.
     PageSettings expected = record;
-    if (auto* timerRecord = std::get_if<TimerSettings>(&expected); timerRecord && timerRecord->reload && !comments)
+    if (auto* timerRecord = std::get_if<TimerSettings>(&expected); timerRecord && timerRecord->reload && !comments) {
+        timerRecord->wanted.clear();
         timerRecord->reload->wantedFrequency.clear();
+    }
     QVERIFY(*m_window->pageSettings(page) == expected);
     for (int other = 0; other < 5; ++other) {
         if (other != page && !(page == 0 && other == 2))  // the clock's PLL also shows on the timer page
@@ -450,6 +460,89 @@ void TestCodeReading::calculatorTellsItsError()
     QVERIFY(child<QLabel>("ReloadError")->text().startsWith(QStringLiteral("误差 ")));
     QCOMPARE(child<QLabel>("CloserReload")->text(), QString());
     QCOMPARE(child<QLabel>("ReloadError")->textFormat(), Qt::PlainText);
+}
+
+namespace {
+
+// The code Quorvel writes for `records`, one page after the other.
+QString CodeOf(std::initializer_list<PageSettings> records)
+{
+    QString code;
+    for (const PageSettings& record : records) {
+        StringCodeArea area;
+        if (Generate(record, true, area))
+            qFatal("no code");
+        code += QString::fromStdString(area.Text()) + QStringLiteral("\r\n");
+    }
+    return code;
+}
+
+TimerSettings Fosc2Reload(int pll, std::uint16_t value, std::uint32_t actual)
+{
+    TimerSettings s;
+    s.source = 0;  // Fosc/2
+    s.pll = pll;
+    s.wanted = "1000";
+    s.reload = ComputedReload{value, actual, s.wanted};
+    return s;
+}
+
+}  // namespace
+
+void TestCodeReading::pllReadBackShowsOnBothPages_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("pll");
+    QTest::addColumn<QString>("reload");  // what "初值计算" gives for 1000 Hz from Fosc/2 afterwards
+    QTest::addRow("OSC_Unit alone: 40.96MHz")
+        << CodeOf({ClockSettings{.pll = 3}}) << 3 << QStringLiteral("0xB000");
+    QTest::addRow("OSC_Unit and a reload from Fosc/2: 49.152MHz")
+        << CodeOf({ClockSettings{.pll = 4}, Fosc2Reload(4, 0xA000, 1000)}) << 4 << QStringLiteral("0xA000");
+    QTest::addRow("a reload from Fosc/2 before OSC_Unit: 20.48MHz")
+        << CodeOf({Fosc2Reload(0, 0xD000, 1000), ClockSettings{.pll = 1}}) << 1 << QStringLiteral("0xD800");
+}
+
+// The PLL the code sets is the window's one PLL: both lists show it and the
+// calculator reads it.
+void TestCodeReading::pllReadBackShowsOnBothPages()
+{
+    QFETCH(QString, code);
+    QFETCH(int, pll);
+    QFETCH(QString, reload);
+    pasteAndRead(code);
+    QCOMPARE(child<QComboBox>("PLLEdit")->currentIndex(), pll);
+    QCOMPARE(child<QComboBox>("PLLEdit2")->currentIndex(), pll);
+    QCOMPARE(std::get<TimerSettings>(*m_window->pageSettings(2)).pll, pll);
+
+    auto* source = child<QComboBox>("TimerEdit");
+    source->setCurrentIndex(0);  // Fosc/2
+    emit source->activated(0);
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("1000"));
+    child<QPushButton>("Button5")->click();
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), reload);
+}
+
+void TestCodeReading::timerShownWhenTheCodeSetsBoth_data()
+{
+    TimerSettings t0;
+    t0.source = 1;  // Fosc/256
+    TimerSettings t1 = T1WithoutReload();
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("source");
+    QTest::addRow("T0 then T1: T0") << CodeOf({t0, t1}) << "RadioButton1" << "Fosc/256";
+    QTest::addRow("T1 then T0: T0") << CodeOf({t1, t0}) << "RadioButton1" << "Fosc/256";
+    QTest::addRow("T1 alone: T1") << CodeOf({t1}) << "RadioButton2" << "32768Hz";
+}
+
+void TestCodeReading::timerShownWhenTheCodeSetsBoth()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, checked);
+    QFETCH(QString, source);
+    pasteAndRead(code);
+    QVERIFY(child<QRadioButton>(qPrintable(checked))->isChecked());
+    QCOMPARE(child<QComboBox>("TimerEdit")->currentText(), source);
 }
 
 int main(int argc, char** argv)

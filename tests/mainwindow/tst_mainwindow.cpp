@@ -74,9 +74,12 @@ QString Describe(const TimerSettings& s)
                                           .arg(s.reload->actualFrequency)
                                           .arg(QString::fromStdString(s.reload->wantedFrequency))
                                     : QStringLiteral("none");
-    return QStringLiteral("Timer{T%1, source %2, reload %3, pwm %4 \"%5\"}")
+    return QStringLiteral("Timer{T%1, source %2, pll %3, timebase %4, wanted \"%5\", reload %6, pwm %7 \"%8\"}")
         .arg(s.timer == TimerId::T0 ? 0 : 1)
         .arg(s.source)
+        .arg(s.pll)
+        .arg(s.storedTimebaseCtrl)
+        .arg(QString::fromStdString(s.wanted))
         .arg(reload)
         .arg(s.pwmWanted)
         .arg(QString::fromStdString(s.pwmText));
@@ -144,8 +147,25 @@ const QStringList kT1Sources = {"Fosc/2", "Fosc/256", "32768Hz", "8192Hz", "4096
 TimerSettings timerSettings(TimerId timer, int source, std::optional<ComputedReload> reload = std::nullopt,
                             bool pwmWanted = false, std::string pwmText = {})
 {
-    return {.timer = timer, .source = source, .reload = std::move(reload), .pwmWanted = pwmWanted,
-            .pwmText = std::move(pwmText)};
+    // Edit1 holds the wanted frequency a reload was computed for; the PLL and
+    // the stored timebase value are the window's at start.
+    TimerSettings s;
+    s.timer = timer;
+    s.source = source;
+    s.wanted = reload ? reload->wantedFrequency : std::string();
+    s.reload = std::move(reload);
+    s.pwmWanted = pwmWanted;
+    s.pwmText = std::move(pwmText);
+    return s;
+}
+
+// `s` with Edit1 holding `wanted` and the window's PLL and stored timebase value given.
+TimerSettings withInputs(TimerSettings s, std::string wanted, int pll = 0, int storedTimebaseCtrl = 0)
+{
+    s.wanted = std::move(wanted);
+    s.pll = pll;
+    s.storedTimebaseCtrl = storedTimebaseCtrl;
+    return s;
 }
 
 InterruptSettings interrupts(std::initializer_list<int> bits)
@@ -805,17 +825,17 @@ void TestMainWindow::records_data()
                                         << 2 << timer(TimerId::T0, 4, ComputedReload{0xFFD7, 99, "100"});
     QTest::addRow("timer wanted frequency too low")
         << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "text:Edit1:0.05", "click:Button5"}
-        << 2 << timer(TimerId::T0, 4);
+        << 2 << PageSettings{withInputs(timerSettings(TimerId::T0, 4), "0.05")};
     QTest::addRow("timer reload dropped by another source")
         << QStringList{"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5", "pick:TimerEdit:8192Hz"} << 2
-        << timer(TimerId::T0, 3);
+        << PageSettings{withInputs(timerSettings(TimerId::T0, 3), "100")};
     QTest::addRow("timer reload kept when the same PLL is picked again")
         << QStringList{"pick:TimerEdit:Fosc/2", "text:Edit1:1000", "click:Button5", "pick:PLLEdit:24.576MHz"} << 2
         << timer(TimerId::T0, 0, ComputedReload{0xD000, 1000, "1000"});
     QTest::addRow("timer reload kept when the timebase page is generated")
         << QStringList{"page:2", "pick:TimerEdit:Timebase", "text:Edit1:1", "click:Button5",
                        "page:1", "click:RadioButton11", "gen", "page:2"}
-        << 2 << timer(TimerId::T0, 8, ComputedReload{0xFFF8, 1, "1"});
+        << 2 << PageSettings{withInputs(timerSettings(TimerId::T0, 8, ComputedReload{0xFFF8, 1, "1"}), "1", 0, 3)};
     QTest::addRow("timer T1 with PWM 07") << QStringList{"click:RadioButton2", "click:CheckBox5", "type:Edit4:07"}
                                           << 2 << timer(TimerId::T1, 6, std::nullopt, true, "07");
     QTest::addRow("timer T1 EXT1") << QStringList{"click:RadioButton2", "pick:TimerEdit:EXT1"} << 2
@@ -1143,15 +1163,18 @@ void TestMainWindow::timerSwitchOnlyOnRealChange()
 void TestMainWindow::reloadDroppedWhenItsInputsChange_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addRow("a digit typed into Edit1") << "type:Edit1:0";
-    QTest::addRow("Edit1 set") << "text:Edit1:2000";
-    QTest::addRow("PLL picked on the clock page") << "pick:PLLEdit:40.96MHz";
-    QTest::addRow("PLL picked on the timer page") << "pick:PLLEdit2:20.48MHz";
+    QTest::addColumn<TimerSettings>("after");
+    const TimerSettings fosc2 = timerSettings(TimerId::T0, 0);
+    QTest::addRow("a digit typed into Edit1") << "type:Edit1:0" << withInputs(fosc2, "10000");
+    QTest::addRow("Edit1 set") << "text:Edit1:2000" << withInputs(fosc2, "2000");
+    QTest::addRow("PLL picked on the clock page") << "pick:PLLEdit:40.96MHz" << withInputs(fosc2, "1000", 3);
+    QTest::addRow("PLL picked on the timer page") << "pick:PLLEdit2:20.48MHz" << withInputs(fosc2, "1000", 1);
 }
 
 void TestMainWindow::reloadDroppedWhenItsInputsChange()
 {
     QFETCH(QString, change);
+    QFETCH(TimerSettings, after);
     run({"page:2", "pick:TimerEdit:Fosc/2", "text:Edit1:1000", "click:Button5"});
     QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xD000"));
     QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("1000"));
@@ -1160,7 +1183,7 @@ void TestMainWindow::reloadDroppedWhenItsInputsChange()
     QCOMPARE(child<QLineEdit>("Edit2")->text(), QString());
     QVERIFY(child<QLineEdit>("Edit2")->isEnabled());
     QCOMPARE(child<QLineEdit>("Edit3")->text(), QString());
-    QCOMPARE(page<quorvel::ui::TimerPage>()->settings(), timerSettings(TimerId::T0, 0));
+    QCOMPARE(page<quorvel::ui::TimerPage>()->settings(), after);
     generate();
     QCOMPARE(memoText(), QStringLiteral("T0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2"));
 

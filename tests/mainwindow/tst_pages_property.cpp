@@ -153,9 +153,11 @@ void TestPagesProperty::setTimer(State& s)
         type(timer::kWantedObjectName, wanted, s);
         child<QAbstractButton>("Button5")->click();
         s.steps << QStringLiteral("click Button5");
-        const auto result = CalculateReload(source, s.clock.pll, m_storedTimebaseCtrl, wanted.toStdString());
-        if (const auto* reload = std::get_if<Reload>(&result))
-            s.timer.reload = ComputedReload{reload->value, reload->actualFrequency, wanted.toStdString()};
+        const ReloadInputs inputs{s.timer.timer, s.timer.source, s.clock.pll, m_storedTimebaseCtrl,
+                                  wanted.toStdString()};
+        const auto result = ComputeReload(inputs);
+        if (const auto* e = std::get_if<ReloadExplanation>(&result))
+            s.timer.reload = ComputedReload{e->reload.value, e->reload.actualFrequency, inputs.wanted};
         m_boxes.clear();  // "too low" and the like: the record simply has no reload
     }
     s.timer.pwmWanted = coin();

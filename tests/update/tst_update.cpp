@@ -29,8 +29,9 @@ TimerSettings Timer(TimerId t, std::string_view source, std::string_view wanted,
     s.timer = t;
     s.source = timer::SourceIndex(t, source).value();
     if (!wanted.empty()) {
-        const auto reload = std::get<Reload>(CalculateReload(timer::SourceAt(t, s.source), clock::kPll.defaultChoice, 0, wanted));
-        s.reload = ComputedReload{reload.value, reload.actualFrequency, std::string(wanted)};
+        s.wanted = std::string(wanted);
+        const Reload reload = std::get<ReloadExplanation>(ComputeReload(s)).reload;
+        s.reload = ComputedReload{reload.value, reload.actualFrequency, s.wanted};
     }
     s.pwmWanted = !pwm.empty();
     s.pwmText = std::string(pwm);

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 #include "ui/fonts.h"
@@ -81,7 +82,11 @@ void ClockPage::setSettings(const ClockSettings& settings)
     applySleepRule();
 }
 
-void ClockPage::setPll(int choice) { ShowChoice(*this, clock::kPll, choice); }
+void ClockPage::showPll(int choice)
+{
+    const QSignalBlocker blocker(PLLEdit);
+    ShowChoice(*this, clock::kPll, choice);
+}
 
 void ClockPage::layOut(const MainLayout& layout)
 {

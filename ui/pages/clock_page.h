@@ -22,8 +22,8 @@ public:
     ClockSettings settings() const;
     // Shows `settings`; CheckBox2 is offered exactly for the CPU clock "停止（睡眠状态）".
     void setSettings(const ClockSettings& settings);
-    // Selects a PLL item as the program, not as the user: no pllPicked.
-    void setPll(int choice);
+    // Shows the window's PLL choice, signals blocked: no pllPicked.
+    void showPll(int choice);
 
     void layOut(const MainLayout& layout);
 
@@ -32,7 +32,7 @@ public:
     void FoscEditClick();
 
 signals:
-    // The user picked a PLL item (the window keeps PLLEdit2 in step).
+    // The user picked a PLL item: the window's PLL choice.
     void pllPicked(int choice);
 
 private:

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "generator/errors.h"
 #include "generator/format.h"
@@ -47,8 +48,8 @@ constexpr int ChoiceOfTimer(TimerId timer) { return timer == TimerId::T0 ? 0 : 1
 
 }  // namespace
 
-TimerPage::TimerPage(std::function<StoredTimebase()> storedTimebase, QWidget* parent)
-    : QWidget(parent), m_storedTimebase(std::move(storedTimebase))
+TimerPage::TimerPage(std::function<int()> pll, std::function<StoredTimebase()> storedTimebase, QWidget* parent)
+    : QWidget(parent), m_pll(std::move(pll)), m_storedTimebase(std::move(storedTimebase))
 {
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Timer)].objectName));
 
@@ -56,9 +57,9 @@ TimerPage::TimerPage(std::function<StoredTimebase()> storedTimebase, QWidget* pa
     RadioButton1 = MakeRadioButton(GroupBox2, timer::kTimer, 0, {23, 20, 50, kBoxHeight});
     RadioButton2 = MakeRadioButton(GroupBox2, timer::kTimer, 1, {23, 42, 50, kBoxHeight});
 
-    const LabelledList pll = MakeList(this, timer::kPll2, {129, 16}, {129, 36, 103, kEditHeight});
-    Label7 = pll.label;
-    PLLEdit2 = pll.list;
+    const LabelledList pllList = MakeList(this, timer::kPll2, {129, 16}, {129, 36, 103, kEditHeight});
+    Label7 = pllList.label;
+    PLLEdit2 = pllList.list;
 
     auto* label3 = MakeLabel(this, "Label3", ToQString(timer::kSourceCaption), {4, 92}, 73);
     TimerEdit = Make<QComboBox>(this, timer::kSourceObjectName);
@@ -135,6 +136,9 @@ TimerSettings TimerPage::settings() const
     TimerSettings s;
     s.timer = selectedTimer();
     s.source = TimerEdit->currentIndex();
+    s.pll = m_pll();
+    s.storedTimebaseCtrl = m_storedTimebase().ctrl;
+    s.wanted = Edit1->text().toStdString();
     s.reload = m_reload;
     s.pwmWanted = CheckBox5->isChecked();
     s.pwmText = Edit4->text().toStdString();
@@ -143,12 +147,12 @@ TimerSettings TimerPage::settings() const
 
 void TimerPage::setSettings(const TimerSettings& settings)
 {
-    const timer::TimerSource& source = timer::SourceAt(settings.timer, settings.source);
+    const timer::TimerSource& source = settings.Source();
     const std::optional<ComputedReload> reload = source.Computable() ? settings.reload : std::nullopt;
 
     ShowChoice(*this, timer::kTimer, ChoiceOfTimer(settings.timer));
     TimerEdit->setCurrentIndex(settings.source);
-    Edit1->setText(reload ? ToQString(reload->wantedFrequency) : QString());
+    Edit1->setText(source.Computable() ? ToQString(settings.wanted) : QString());
     Edit3->clear();
     if (!source.Computable())
         showReload(ReloadState::NotComputable);
@@ -162,9 +166,16 @@ void TimerPage::setSettings(const TimerSettings& settings)
     Edit4->setText(ToQString(settings.pwmText));
 }
 
-void TimerPage::setPll(int choice) { ShowChoice(*this, timer::kPll2, choice); }
-
-int TimerPage::pll() const { return ShownChoice(*this, timer::kPll2); }
+void TimerPage::showPll(int choice)
+{
+    const bool changed = ShownChoice(*this, timer::kPll2) != choice;
+    {
+        const QSignalBlocker blocker(PLLEdit2);
+        ShowChoice(*this, timer::kPll2, choice);
+    }
+    if (changed)
+        dropReload();
+}
 
 void TimerPage::layOut(const MainLayout& layout)
 {
@@ -217,7 +228,7 @@ void TimerPage::showClock()
         return;
     }
     const StoredTimebase stored = m_storedTimebase();
-    const std::optional<std::uint32_t> clk = timer::SourceFrequency(source, pll(), stored.ctrl);
+    const std::optional<std::uint32_t> clk = settings().Clock();
     m_reloadClock->setText(QStringLiteral("时钟：%1 %2Hz（%3）")
                                .arg(ToQString(source.caption))
                                .arg(clk.value_or(0))
@@ -255,13 +266,11 @@ void TimerPage::dropReload()
 
 void TimerPage::Button5Click()
 {
-    const QString wanted = Edit1->text();
+    const ReloadInputs inputs = settings();
     // The calculator's reload, and how far its frequency is from the wanted one.
-    const auto result = ExplainReload(selectedSource(), PLLEdit2->currentIndex(), m_storedTimebase().ctrl,
-                                      wanted.toStdString(), DecimalSeparator());
+    const auto result = ComputeReload(inputs, DecimalSeparator());
     if (const auto* e = std::get_if<ReloadExplanation>(&result)) {
-        showReload(ReloadState::Computed,
-                   ComputedReload{e->reload.value, e->reload.actualFrequency, wanted.toStdString()});
+        showReload(ReloadState::Computed, ComputedReload{e->reload.value, e->reload.actualFrequency, inputs.wanted});
         m_reloadError->setText(ToQString(RelativeErrorText(*e)));
         m_closerReload->setText(ToQString(CloserReloadText(*e)));
         stackNotes();

@@ -33,21 +33,21 @@ struct StoredTimebase {
 class TimerPage : public QWidget {
     Q_OBJECT
 public:
-    // `storedTimebase` gives the stored timebase value, whose TMB1 frequency
-    // the "Timebase" source runs on.
-    explicit TimerPage(std::function<StoredTimebase()> storedTimebase, QWidget* parent = nullptr);
+    // `pll` gives the window's PLL choice, `storedTimebase` the stored
+    // timebase value, whose TMB1 frequency the "Timebase" source runs on.
+    TimerPage(std::function<int()> pll, std::function<StoredTimebase()> storedTimebase, QWidget* parent = nullptr);
 
-    // The reload only while the one computed for the source, the PLL and
-    // Edit1's text shown now is shown.
+    // The calculator's inputs as the page and the window hold them now; the
+    // reload only while the one computed for them is shown.
     TimerSettings settings() const;
     // Shows `settings` as the page's rules allow: a reload only for a source
-    // with a known frequency, Edit1 holding the frequency it was computed for.
+    // with a known frequency, Edit1 holding its wanted frequency. The PLL and
+    // the stored timebase value stay the window's.
     // Throws std::out_of_range for a source the timer does not have.
     void setSettings(const TimerSettings& settings);
-    // Selects a PLL item as the program, not as the user: no pllPicked. Like
-    // the user's pick, a change of PLL drops a computed reload.
-    void setPll(int choice);
-    int pll() const;
+    // Shows the window's PLL choice, signals blocked: no pllPicked. Like the
+    // user's pick, a change of PLL drops a computed reload.
+    void showPll(int choice);
 
     void layOut(const MainLayout& layout);
 
@@ -63,7 +63,7 @@ public:
     void Button5Click();
 
 signals:
-    // The user picked a PLL item (the window keeps PLLEdit in step).
+    // The user picked a PLL item: the window's PLL choice.
     void pllPicked(int choice);
 
 protected:
@@ -118,6 +118,7 @@ private:
     QLabel* Label6;
     QLineEdit* Edit4;
 
+    std::function<int()> m_pll;
     std::function<StoredTimebase()> m_storedTimebase;
     TimerId m_listTimer = TimerId::T0;  // whose source list TimerEdit holds
     ReloadState m_reloadState = ReloadState::NotComputable;
