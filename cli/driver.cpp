@@ -155,6 +155,8 @@ struct Output {
     bool utf8Text = true;  // re-encoded by --gbk; false: bytes that go out as they are
     // Code read in part: why the rest was not (the bytes are the part read).
     std::vector<std::string> notRead = {};
+    // Said on standard error, the run a success all the same.
+    std::vector<std::string> notes = {};
     // Code read back: written piece by piece by this, instead of `bytes`.
     std::function<DecodeOutput(const OutputWriter& write)> decoded = {};
 };
@@ -848,9 +850,11 @@ PageSettings PageRecordOf(std::span<const std::string> args, const Inputs& input
 Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam& write)
 {
     try {
-        return {RunUpdate(args, [this](std::span<const std::string> page) { return PageRecordOf(page, inputs_); },
-                          write),
-                false};
+        UpdateOutput update =
+            RunUpdate(args, [this](std::span<const std::string> page) { return PageRecordOf(page, inputs_); }, write);
+        Output output{std::move(update.bytes), false};
+        output.notes = std::move(update.notes);
+        return output;
     } catch (const GenerationError& e) {
         throw UpdateFailed{{e.message}};
     }
@@ -1143,6 +1147,7 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
         }
         const std::optional<std::string_view> file = outcome.file;
         const std::vector<std::string> notRead = std::move(outcome.output.notRead);
+        const std::vector<std::string> notes = std::move(outcome.output.notes);
         out = Encode(std::move(outcome));
         if (file) {
             const std::string path = Str(*file);
@@ -1154,6 +1159,8 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
         }
         for (const std::string& reason : notRead)
             err += Str(kProgram) + ": " + Printable(reason) + '\n';
+        for (const std::string& note : notes)
+            err += Str(kProgram) + ": " + Printable(note) + '\n';
         return notRead.empty() ? kExitSuccess : kExitPartlyRead;
     } catch (const UsageError& e) {
         err = UsageMessage({}, e.message);

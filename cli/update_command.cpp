@@ -169,11 +169,11 @@ std::string PageCommandNames()
     return Join(names, ", ", " or ");
 }
 
-std::string RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam)
+UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam)
 {
     const Request request = Read(args);
     if (request.help)
-        return Help();
+        return {Help(), {}};
     std::vector<PageSettings> pages;
     for (const std::vector<std::string>& page : request.pages) {
         try {
@@ -196,13 +196,18 @@ std::string RunUpdate(std::span<const std::string> args, const PageReader& readP
         failed.reasons.push_back(request.file + " is left as it was");
         throw failed;
     }
-    if (request.diff)
-        return UnifiedDiff(content.bytes, result.text, request.file);
+    UpdateOutput output;
+    for (const MissingHandler& handler : result.missingHandlers)
+        output.notes.push_back(request.file + ": note: " + handler.message);
+    if (request.diff) {
+        output.bytes = UnifiedDiff(content.bytes, result.text, request.file);
+        return output;
+    }
     if (!result.Changed(content.bytes))
-        return {};
+        return output;
     if (auto failure = ReplaceFile(request.file, content, result.text, {.keepBackup = request.backup}, seam))
         throw UpdateFailed{{failure->reason, request.file + " is left as it was"}};
-    return {};
+    return output;
 }
 
 }  // namespace quorvel::cli

@@ -29,10 +29,13 @@ std::string UpdateOperands();
 // "clock, timebase, timer, adc or interrupt".
 std::string PageCommandNames();
 
-// Runs update with the arguments after its name: returns what goes to
-// standard output (the diff with --diff, the help, or nothing); throws
-// UsageError for a bad command line and UpdateFailed when the file is not
-// changed as asked.
-std::string RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam);
+struct UpdateOutput {
+    std::string bytes;               // for standard output: the diff with --diff, the help, or nothing
+    std::vector<std::string> notes;  // for standard error: what the user still has to do
+};
+
+// Runs update with the arguments after its name. Throws UsageError for a
+// bad command line and UpdateFailed when the file is not changed as asked.
+UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam);
 
 }  // namespace quorvel::cli

@@ -282,6 +282,19 @@ LineSpan LineAt(std::string_view text, std::size_t offset)
     return span;
 }
 
+bool NamesFunction(std::string_view text, std::string_view name, bool gbk)
+{
+    const std::vector<Token> tokens = Scanner(text, gbk).Run();
+    for (std::size_t t = 0; t + 1 < tokens.size(); ++t) {
+        const Token& token = tokens[t];
+        if (token.kind == TokenKind::Identifier && !token.dead &&
+            text.substr(token.begin, token.end - token.begin) == name &&
+            text.substr(tokens[t + 1].begin, tokens[t + 1].end - tokens[t + 1].begin) == "(")
+            return true;
+    }
+    return false;
+}
+
 std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, bool gbk)
 {
     const std::vector<Token> tokens = Scanner(text, gbk).Run();

@@ -45,6 +45,10 @@ struct RegisterStatement {
 // the character, even where it is an ASCII letter or a backslash.
 std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, bool gbk = false);
 
+// Whether code outside comments, literals and left-out lines names the
+// function `name` before a '(': a declaration, a definition or a call.
+bool NamesFunction(std::string_view text, std::string_view name, bool gbk = false);
+
 // Where line `line` (1-based) of `text` starts, and where its content ends
 // (before "\r\n" or "\n"), and past its break.
 struct LineSpan {

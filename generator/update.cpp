@@ -167,6 +167,14 @@ std::string_view FirstBreak(std::string_view text)
     return newline > 0 && text[newline - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
 }
 
+// What ends the file's last line, which has no LF: the file's break, or
+// only the LF where a CR already stands there.
+std::string_view FinalBreak(std::string_view text)
+{
+    const std::string_view lineBreak = FirstBreak(text);
+    return text.ends_with('\r') && lineBreak == "\r\n" ? std::string_view("\n") : lineBreak;
+}
+
 std::string LineText(std::int64_t line) { return std::to_string(line); }
 
 class Updater {
@@ -335,6 +343,8 @@ private:
         if (existing.empty() && options_.skipAbsentPages)
             return;
         written_.insert(written_.end(), lines.order.begin(), lines.order.end());
+        if (const auto* interrupts = std::get_if<InterruptSettings>(&page))
+            FindMissingHandlers(*interrupts);
         if (existing.empty()) {
             if (!options_.append) {
                 std::string list;
@@ -380,6 +390,27 @@ private:
         }
         if (!missing.empty())
             InsertAfter(*anchor, missing);
+    }
+
+    void FindMissingHandlers(const InterruptSettings& interrupts)
+    {
+        // The declarations as the interrupt page writes them.
+        StringCodeArea area;
+        GenerateInterruptCode(interrupts, area);
+        const auto needed = interrupt::HandlersNeeded(InterruptRegisterValue(interrupts));
+        for (std::size_t h = 0; h < needed.size(); ++h) {
+            const std::string name(interrupt::kHandlers[h]);
+            if (!needed[h] || NamesFunction(bytes_, name, result_.encoding == FileEncoding::Gbk))
+                continue;
+            const std::string& text = area.Text();
+            const std::size_t at = text.find(Cat({"void ", name, "("}));
+            const std::size_t end = at == std::string::npos ? at : text.find(kLineBreak, at);
+            const std::string declaration = at == std::string::npos ? std::string() : text.substr(at, end - at);
+            result_.missingHandlers.push_back(
+                {name, declaration,
+                 Cat({"the interrupts enabled need the handler ", name,
+                      ", which the file does not name; declare it (", declaration, ") and define it"})});
+        }
     }
 
     void Replace(const RegisterStatement& s, const GeneratedLine& with, const GeneratedLine& without,
@@ -428,8 +459,9 @@ private:
         std::string text;
         if (lineBreak.empty()) {
             // The statement ends the file without a break: the new lines follow one.
-            for (const std::string& line : lines)
-                text += Cat({FirstBreak(bytes_), indent, line});
+            for (const std::string& line : lines) {
+                text += Cat({text.empty() ? FinalBreak(bytes_) : FirstBreak(bytes_), indent, line});
+            }
         } else {
             for (const std::string& line : lines)
                 text += Cat({indent, line, lineBreak});
@@ -442,7 +474,7 @@ private:
         const std::string_view lineBreak = FirstBreak(bytes_);
         std::string text;
         if (!bytes_.empty() && bytes_.back() != '\n')
-            text += lineBreak;
+            text += FinalBreak(bytes_);
         for (const Register reg : lines.order) {
             const GeneratedLine& line = (comments ? lines.with : lines.without).at(reg);
             text += Cat({line.statement, line.comment, lineBreak});

@@ -62,8 +62,17 @@ struct UpdateRefusal {
     std::string message;    // plain English, without the line
 };
 
+// A handler the interrupts enabled now need that the file does not name:
+// the updater writes register statements only, so the user adds it.
+struct MissingHandler {
+    std::string name;         // "FIQ"
+    std::string declaration;  // "void FIQ(void) __attribute__ ((ISR));"
+    std::string message;      // plain English
+};
+
 struct UpdateResult {
     std::vector<UpdateRefusal> refusals;  // in line order; not empty: nothing may be written
+    std::vector<MissingHandler> missingHandlers;
     FileEncoding encoding = FileEncoding::Utf8;
     std::string text;                     // the new bytes of the file, when nothing is refused
     bool Changed(std::string_view old) const { return refusals.empty() && text != old; }

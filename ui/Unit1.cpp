@@ -654,10 +654,14 @@ void TForm1::WriteBackClick()
                           QStringLiteral("“%1”已与页面的设置一致，不必写回。").arg(m_firmware->name())});
         return;
     }
-    const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask(
-        {this, title,
-         QStringLiteral("写回“%1”会改动这些行：\n\n%2").arg(m_firmware->name(),
-                                                          quorvel::ui::ChangesText(*m_firmware, result.text))});
+    QString question = QStringLiteral("写回“%1”会改动这些行：\n\n%2")
+                           .arg(m_firmware->name(), quorvel::ui::ChangesText(*m_firmware, result.text));
+    // Only register statements are written: a handler the interrupts now need is the user's to add.
+    for (const quorvel::MissingHandler& handler : result.missingHandlers) {
+        question += QStringLiteral("\n\n注意：开启的中断需要处理函数 %1，文件中还没有它，请自行声明并编写：\n%2")
+                        .arg(ToQString(handler.name), ToQString(handler.declaration));
+    }
+    const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question});
     if (answer == quorvel::ui::WriteBack::Cancel)
         return;
     quorvel::ReplaceOptions replace;

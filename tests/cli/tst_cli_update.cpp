@@ -209,6 +209,10 @@ const RunRow kRunRows[] = {
      {"\tT0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\n\tT0 = 0xFFD7;\t//T0频率设置为：100Hz\n",
       "\tT0_Ctrl = 0x2D;\t//定时器选择时钟源为：2Hz\n", "\tINT_Ctrl = 0x2000;", "\tINT_Ctrl = 0x0;"},
      {}, {}},
+    {"a handler the file lacks is named", &test::kMainCrLf, {"interrupt", "--enable", "FIQ_T0,IRQ1_T0"}, 0,
+     {"\tINT_Ctrl = 0x2000;", "\tINT_Ctrl = 0x3000;"}, {},
+     {"main.c: note: the interrupts enabled need the handler IRQ1, which the file does not name; declare it "
+      "(void IRQ1(void) __attribute__ ((ISR));)"}},
     {"usage: no page command", &test::kMainCrLf, {}, 2, {}, {}, {"quorvel-gen update: no page command given"}},
     {"usage: no such page", &test::kMainCrLf, {"reload", "--source", "4096Hz", "--freq", "1"}, 2, {}, {},
      {"\"reload\" is no page's command"}},

@@ -421,6 +421,9 @@ void TestFirmwareFile::questionShowsItsText()
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY2(label->text().contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")), qPrintable(label->text()));
     QVERIFY2(label->text().contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")), qPrintable(label->text()));
+    // IRQ6_TMB2 needs IRQ6, which main.c does not name.
+    QVERIFY2(label->text().contains(QStringLiteral("需要处理函数 IRQ6")), qPrintable(label->text()));
+    QVERIFY2(label->text().contains(QStringLiteral("void IRQ6(void) __attribute__ ((ISR));")), qPrintable(label->text()));
     QVERIFY(test::InkIn(shot, inPixels(label), background) > 200);
     for (const char* name : {"WriteBackWrite", "WriteBackKeepOld", "WriteBackCancel"}) {
         auto* button = box->findChild<QPushButton*>(QLatin1String(name));

@@ -318,6 +318,19 @@ const FixtureRow kFixtureRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Update, Fixtures, testing::ValuesIn(kFixtureRows), test::RowName{});
 
+// A last line that ends with a CR but no LF: the lines that follow it make
+// that CR the start of a CR LF, not a stray CR before another break.
+TEST(Update, ALastLineEndingWithACrGetsItsLf)
+{
+    const UpdateResult result = UpdateFirmware("DA_Ctrl = 0x0;\r", std::vector<PageSettings>{PageSettings(AdcSettings{})},
+                                               {.comments = CommentPolicy::Never});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, "DA_Ctrl = 0x0;\r\nAD_Ctrl = 0x1F9;\r\nADMUX_Ctrl = 0x0;");
+    const UpdateResult appended = UpdateFirmware("int x;\r", std::vector<PageSettings>{Clock(1, 0)},
+                                                 {.comments = CommentPolicy::Never, .append = true});
+    EXPECT_EQ(appended.text, "int x;\r\nOSC_Unit = 0x30;\r\n");
+}
+
 // ---- the fixed point -----------------------------------------------------------
 
 // What the file says, page by page, as the code reader reads it.
@@ -458,6 +471,29 @@ TEST(Update, GbkSecondBytesAreNoCode)
     ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
     EXPECT_EQ(std::get<std::string>(GbkToUtf8(result.text)),
               "const char* s = \"乗\"; OSC_Unit = 0x31;\n丱SC_Unit = 0x30;\n");
+}
+
+// The updater writes register statements only: a handler the interrupts
+// enabled need and the file does not name is reported, not written.
+TEST(Update, HandlersTheFileLacksAreNamed)
+{
+    const std::string main = test::Bytes(test::kMainCrLf);  // declares and defines FIQ
+    const auto missing = [](const std::string& text, InterruptSettings interrupts) {
+        std::vector<std::string> names;
+        for (const MissingHandler& h : UpdateFirmware(text, std::vector<PageSettings>{interrupts}).missingHandlers) {
+            EXPECT_EQ(h.declaration, "void " + h.name + "(void) __attribute__ ((ISR));");
+            names.push_back(h.name);
+        }
+        return names;
+    };
+    EXPECT_EQ(missing(main, Interrupts({13, 11})), std::vector<std::string>{});
+    EXPECT_EQ(missing(main, Interrupts({13, 12, 1})), (std::vector<std::string>{"IRQ1", "IRQ6"}));
+    // Named in a comment, a string or left-out code only: still missing.
+    EXPECT_EQ(missing("INT_Ctrl = 0x0; // IRQ3(void)\nputs(\"IRQ3(\");\n#if 0\nvoid IRQ3(void);\n#endif\n",
+                      Interrupts({7})),
+              std::vector<std::string>{"IRQ3"});
+    EXPECT_EQ(missing("INT_Ctrl = 0x0;\nvoid __attribute__((ISR)) IRQ3(void) {}\n", Interrupts({7})),
+              std::vector<std::string>{});
 }
 
 // ---- the diff -----------------------------------------------------------------------------
