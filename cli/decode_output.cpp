@@ -53,7 +53,7 @@ std::vector<ControlRow> ControlRows(const Assignment& a)
 
 std::string_view Tmb1Caption(int storedTimebaseCtrl)
 {
-    return timebase::kTmb1Choices[static_cast<std::size_t>(storedTimebaseCtrl & 3)].caption;
+    return timebase::kTmb1Choices[static_cast<std::size_t>(timebase::Tmb1OfStored(storedTimebaseCtrl))].caption;
 }
 
 std::string_view PllCaption(int pll) { return clock::kPllChoices[static_cast<std::size_t>(pll)].caption; }
@@ -393,7 +393,7 @@ private:
         const std::array<Register, 3> registers = {timer::ControlRegister(t), timer::ReloadRegister(t),
                                                    timer::PwmRegister(t)};
         Begin(PageId::Timer, registers);
-        const int timerChoice = t == TimerId::T0 ? 0 : 1;
+        const int timerChoice = timer::ChoiceOfTimer(t);
         if (timerChoice != timer::kTimer.defaultChoice)
             Value(timer::kTimer.option.name, ChoiceArgument(timer::kTimer, timerChoice));
         if (s.source != timer::StopIndex(t))
@@ -415,7 +415,7 @@ private:
         if (writable && meaning->commentAgrees) {
             if (meaning->pll && *meaning->pll != timer::kPll2.defaultChoice)
                 Value(timer::kPll2.option.name, ChoiceArgument(timer::kPll2, *meaning->pll));
-            const int tmb1 = meaning->storedTimebaseCtrl.value_or(0) & 3;
+            const int tmb1 = timebase::Tmb1OfStored(meaning->storedTimebaseCtrl.value_or(0));
             if (meaning->storedTimebaseCtrl && tmb1 != timebase::kTmb1.defaultChoice)
                 Value(timebase::kTmb1.option.name, ChoiceArgument(timebase::kTmb1, tmb1));
             Value(timer::kWantedOption, *meaning->commentFrequency);

@@ -395,7 +395,7 @@ private:
 OptionDef TimerOption(TimerInputs& in)
 {
     return SettingOption(timer::kTimer, [&in](int c) {
-        in.timer = static_cast<TimerId>(timer::kTimer.choices[static_cast<std::size_t>(c)].value);
+        in.timer = timer::TimerOfChoice(c);
     });
 }
 

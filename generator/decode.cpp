@@ -524,14 +524,6 @@ std::optional<Register> RegisterNamed(std::string_view name)
     return std::nullopt;
 }
 
-// Whole-register names of the timer control registers: they hold the source
-// field (T0_Ctrl, T1_Ctrl) and the PWM field together, so an assignment to
-// one changes what the timer page would read.
-struct WholeRegisterName {
-    std::string_view name;
-    TimerId timer;
-};
-constexpr WholeRegisterName kWholeTimerControls[] = {{"TA_Ctrl", TimerId::T0}, {"TB_Ctrl", TimerId::T1}};
 
 // ---- the reload line's comment ----------------------------------------------------
 
@@ -625,9 +617,11 @@ public:
                     token = after;
                     continue;
                 }
-                for (const WholeRegisterName& whole : kWholeTimerControls) {
-                    if (whole.name == token.text && token.active)
-                        onWhole(token, whole.timer);
+                // A whole port (TA_Ctrl) holds the source field and the PWM
+                // field together: assigned, it changes what the timer page reads.
+                for (const RegisterInfo& info : kRegisters) {
+                    if (!info.wholeName.empty() && info.wholeName == token.text && token.active)
+                        onWhole(token, timer::TimerOfRegister(info.id));
                 }
             }
             previous = token;
@@ -981,7 +975,7 @@ private:
     void ReadTimerControl(Assignment& a, std::uint16_t value)
     {
         const TimerId t = timer::TimerOfRegister(a.reg);
-        a.settings.push_back({&timer::kTimer, t == TimerId::T0 ? 0 : 1});
+        a.settings.push_back({&timer::kTimer, timer::ChoiceOfTimer(t)});
         TimerSettings& record = timers_[static_cast<std::size_t>(t)];
         record.timer = t;
         TakeCalculatorInputs(record);

@@ -58,7 +58,7 @@ std::optional<std::uint32_t> SourceFrequency(const TimerSource& source, int pllC
     case SourceClock::Fixed:
         return source.fixedHz;
     case SourceClock::Timebase:
-        return timebase::kTmb1Frequencies[static_cast<std::size_t>(storedTimebaseCtrl & 3)];
+        return timebase::kTmb1Frequencies[static_cast<std::size_t>(timebase::Tmb1OfStored(storedTimebaseCtrl))];
     case SourceClock::None:
         break;
     }

@@ -38,13 +38,16 @@ struct RegisterInfo {
     Register id;
     std::string_view name;     // as reg061.h defines it: "OSC_Unit"
     std::uint16_t fixedBits;   // set in every value the program writes
+    // The name reg061.h gives the whole port this register is a field of
+    // (T0_Ctrl's source and PWM fields are TA_Ctrl); empty for most.
+    std::string_view wholeName{};
 };
 
 inline constexpr std::array<RegisterInfo, 12> kRegisters = {{
     {Register::OscUnit, "OSC_Unit", 0},
     {Register::TimebaseCtrl, "Timebase_Ctrl", 0},
-    {Register::T0Ctrl, "T0_Ctrl", 0},
-    {Register::T1Ctrl, "T1_Ctrl", 0},
+    {Register::T0Ctrl, "T0_Ctrl", 0, "TA_Ctrl"},
+    {Register::T1Ctrl, "T1_Ctrl", 0, "TB_Ctrl"},
     {Register::T0, "T0", 0},
     {Register::T1, "T1", 0},
     {Register::Pwm0, "PWM0", 0},
@@ -144,8 +147,6 @@ inline constexpr Setting kSleepRuns{
      "Clear \"睡眠时时钟仍工作\": the clock stops in sleep. Only with --cpu 7, the one CPU clock that "
      "offers the choice; otherwise the clock always runs in sleep."}};
 
-inline constexpr std::array<const Setting*, 4> kSettings = {&kPll, &kCpuClock, &kAutoWeak, &kSleepRuns};
-
 }  // namespace clock
 
 // ---- timebase page (notebook page 1) ---------------------------------------
@@ -160,7 +161,7 @@ inline constexpr std::array<Choice, 4> kTmb2Choices = {{
 inline constexpr std::array<Choice, 4> kTmb1Choices = {{
     {"8Hz", 0, "RadioButton14"}, {"16Hz", 1, "RadioButton13"}, {"32Hz", 2, "RadioButton12"},
     {"64Hz", 3, "RadioButton11"}}};
-// The TMB1 frequency by (stored timebase value AND 3), in Hz.
+// The TMB1 frequency of each choice, in Hz.
 inline constexpr std::array<std::uint32_t, 4> kTmb1Frequencies = {8, 16, 32, 64};
 
 inline constexpr Setting kTmb2{
@@ -170,7 +171,11 @@ inline constexpr Setting kTmb1{
     "GroupBox6", ControlKind::RadioGroup, "TMB1", {}, kTmb1Choices, 0,
     Register::TimebaseCtrl, 0, 0x03, {"tmb1", -1, "N", "TMB1 choice"}};
 
-inline constexpr std::array<const Setting*, 2> kSettings = {&kTmb2, &kTmb1};
+// The TMB1 choice a stored timebase value (a Timebase_Ctrl value) holds.
+constexpr int Tmb1OfStored(int storedTimebaseCtrl)
+{
+    return kTmb1.ChoiceOfBits(static_cast<std::uint16_t>(storedTimebaseCtrl & kTmb1.mask)).value_or(0);
+}
 
 }  // namespace timebase
 
@@ -187,6 +192,19 @@ inline constexpr std::array<Choice, 2> kTimerChoices = {{
 inline constexpr Setting kTimer{
     "GroupBox2", ControlKind::RadioGroup, "选择定时器", {}, kTimerChoices, 0,
     Register::T0Ctrl, 0, 0, {"timer", -1, "T0|T1", "The timer"}};
+// The timer of a choice of kTimer, and back.
+constexpr TimerId TimerOfChoice(int choice)
+{
+    return static_cast<TimerId>(kTimerChoices[static_cast<std::size_t>(choice)].value);
+}
+constexpr int ChoiceOfTimer(TimerId timer)
+{
+    for (int c = 0; c < kTimer.ChoiceCount(); ++c) {
+        if (TimerOfChoice(c) == timer)
+            return c;
+    }
+    return kTimer.defaultChoice;
+}
 // PLLEdit2 shows the clock page's PLL choice again, under names of its own;
 // the calculator reads it.
 constexpr Setting Renamed(Setting setting, std::string_view objectName, std::string_view labelName)
@@ -246,6 +264,12 @@ inline constexpr std::string_view kDefaultSource = "STOP";
 inline constexpr std::string_view kWantedObjectName = "Edit1";
 inline constexpr std::string_view kWantedCaption = "需要的频率";
 inline constexpr std::string_view kWantedOption = "freq";
+// "初值计算" (Button5) runs the calculator; Edit3 beside "实际频率" shows the
+// frequency its reload gives.
+inline constexpr std::string_view kComputeCaption = "初值计算";
+inline constexpr std::string_view kActualCaption = "实际频率";
+inline constexpr std::string_view kPwmGroupCaption = "PWM输出选项";
+inline constexpr std::string_view kPwmValueCaption = "PWM值";
 inline constexpr std::string_view kPwmCheckName = "CheckBox5";
 inline constexpr std::string_view kPwmCaption = "设置占空比";
 inline constexpr std::string_view kPwmObjectName = "Edit4";
@@ -344,10 +368,6 @@ inline constexpr Setting kDa0{
 inline constexpr Setting kDa1{
     "DA1Edit", ControlKind::List, "DA1锁存方式", "Label11", kLatchChoices, 0,
     Register::DaCtrl, 5, 0x60, {"da1", -1, "N", "DA1 latch mode"}};
-
-// In the order of the page, top to bottom, and of quorvel-gen's options.
-inline constexpr std::array<const Setting*, 9> kSettings = {
-    &kReferenceOutput, &kReference, &kMic, &kAutoGain, &kChannel, &kTrigger, &kCurrent, &kDa0, &kDa1};
 
 }  // namespace adc
 

@@ -131,6 +131,17 @@ inline constexpr std::array<Field<AdcSettings>, 9> kAdcFields = {{
     {&adc::kDa1, &AdcSettings::da1},
 }};
 
+// The settings of a Field table, in its order (the order of the page and of
+// quorvel-gen's options).
+template <class Record, std::size_t N>
+constexpr std::array<const Setting*, N> SettingsOf(const std::array<Field<Record>, N>& fields)
+{
+    std::array<const Setting*, N> settings{};
+    for (std::size_t i = 0; i < N; ++i)
+        settings[i] = fields[i].setting;
+    return settings;
+}
+
 // The value of `reg` that `record` gives: the register's fixed bits and the
 // bits of every setting in it.
 template <class Record, std::size_t N>

@@ -19,6 +19,7 @@
 #include "cli/options.h"
 #include "generator/errors.h"
 #include "generator/page_model.h"
+#include "generator/settings.h"
 #include "generator/utf8.h"
 #include "header/header_lines.h"
 #include "tests/cli/run_program.h"
@@ -527,11 +528,11 @@ constexpr std::string_view kNoComments = cli::kNoCommentsOption;
 std::vector<CommandModel> CommandModels()
 {
     CommandModel clock{Str(kPages[0].command)};
-    AddSettings(clock, clock::kSettings);
+    AddSettings(clock, SettingsOf(kClockFields));
     clock.options.push_back(kNoComments);
 
     CommandModel timebase{Str(kPages[1].command)};
-    AddSettings(timebase, timebase::kSettings);
+    AddSettings(timebase, SettingsOf(kTimebaseFields));
 
     CommandModel reload{Str(cli::kReloadCommand), {timer::kSourceOption, timer::kWantedOption}};
     AddSettings(reload, std::array{&timer::kTimer, &timer::kPll2, &timebase::kTmb1});
@@ -545,7 +546,7 @@ std::vector<CommandModel> CommandModels()
                              {timer::kWantedOption, timer::kReloadOption, timer::kPwmOption, kNoComments});
 
     CommandModel adc{Str(kPages[3].command)};
-    AddSettings(adc, adc::kSettings);
+    AddSettings(adc, SettingsOf(kAdcFields));
     adc.options.push_back(kNoComments);
 
     CommandModel interrupts{Str(kPages[4].command), {interrupt::kEnableOption}};

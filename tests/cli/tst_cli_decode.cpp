@@ -151,7 +151,7 @@ PageArgs ClockArgs(Random& r)
 PageArgs TimebaseArgs(Random& r)
 {
     Args args = {Str(kPages[1].command)};
-    AddSettings(r, args, timebase::kSettings);
+    AddSettings(r, args, SettingsOf(kTimebaseFields));
     return {args, false};
 }
 
@@ -188,7 +188,7 @@ PageArgs TimerArgs(Random& r, TimerId t)
 PageArgs AdcArgs(Random& r)
 {
     Args args = {Str(kPages[3].command)};
-    AddSettings(r, args, adc::kSettings);
+    AddSettings(r, args, SettingsOf(kAdcFields));
     return {args, true};
 }
 

@@ -43,8 +43,6 @@ char DecimalSeparator()
 
 QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
 
-constexpr TimerId TimerOfChoice(int choice) { return choice == 0 ? TimerId::T0 : TimerId::T1; }
-constexpr int ChoiceOfTimer(TimerId timer) { return timer == TimerId::T0 ? 0 : 1; }
 
 }  // namespace
 
@@ -73,11 +71,11 @@ TimerPage::TimerPage(std::function<int()> pll, std::function<StoredTimebase()> s
     auto* label4 = MakeLabel(this, "Label4", ToQString(timer::kWantedCaption), {4, 124}, 73);
     Edit1 = MakeEdit(this, timer::kWantedObjectName, {77, 120, kListWidth, kEditHeight});
     label4->setBuddy(Edit1);
-    Button5 = MakeButton(this, "Button5", QStringLiteral("初值计算"), {4, 150, 57, 25});
+    Button5 = MakeButton(this, "Button5", ToQString(timer::kComputeCaption), {4, 150, 57, 25});
     Edit2 = MakeEdit(this, "Edit2", {77, 152, 170, kEditHeight});
     Edit2->setReadOnly(true);
     Edit2->setAccessibleName(QStringLiteral("初值"));  // no label: Button5 stands beside it
-    auto* label5 = MakeLabel(this, "Label5", QStringLiteral("实际频率"), {4, 188}, 57);
+    auto* label5 = MakeLabel(this, "Label5", ToQString(timer::kActualCaption), {4, 188}, 57);
     Edit3 = MakeEdit(this, "Edit3", {77, 184, kListWidth, kEditHeight});
     Edit3->setReadOnly(true);
     label5->setBuddy(Edit3);
@@ -93,11 +91,11 @@ TimerPage::TimerPage(std::function<int()> pll, std::function<StoredTimebase()> s
         notesHeight += note->height();
     }
 
-    auto* group3 = Make<QGroupBox>(this, "GroupBox3", QStringLiteral("PWM输出选项"));
+    auto* group3 = Make<QGroupBox>(this, "GroupBox3", ToQString(timer::kPwmGroupCaption));
     group3->setGeometry(8, kNotesTop + notesHeight + 4, 240, 80);
     CheckBox5 = Make<QCheckBox>(group3, timer::kPwmCheckName, ToQString(timer::kPwmCaption));
     CheckBox5->setGeometry(12, 22, 120, kBoxHeight);
-    Label6 = MakeLabel(group3, "Label6", QStringLiteral("PWM值"), {12, 52});
+    Label6 = MakeLabel(group3, "Label6", ToQString(timer::kPwmValueCaption), {12, 52});
     Edit4 = MakeEdit(group3, timer::kPwmObjectName, {60, 48, 80, kEditHeight});
     Edit4->setAttribute(Qt::WA_InputMethodEnabled, false);  // digits only, typed one by one
     Label6->setBuddy(Edit4);
@@ -150,7 +148,7 @@ void TimerPage::setSettings(const TimerSettings& settings)
     const timer::TimerSource& source = settings.Source();
     const std::optional<ComputedReload> reload = source.Computable() ? settings.reload : std::nullopt;
 
-    ShowChoice(*this, timer::kTimer, ChoiceOfTimer(settings.timer));
+    ShowChoice(*this, timer::kTimer, timer::ChoiceOfTimer(settings.timer));
     TimerEdit->setCurrentIndex(settings.source);
     Edit1->setText(source.Computable() ? ToQString(settings.wanted) : QString());
     Edit3->clear();
@@ -335,7 +333,7 @@ void TimerPage::TimerEditChange()
         TimerEdit->setCurrentIndex(timer::StopIndex(m_listTimer));
 }
 
-TimerId TimerPage::selectedTimer() const { return TimerOfChoice(ShownChoice(*this, timer::kTimer)); }
+TimerId TimerPage::selectedTimer() const { return timer::TimerOfChoice(ShownChoice(*this, timer::kTimer)); }
 
 const timer::TimerSource& TimerPage::selectedSource() const
 {
