@@ -37,17 +37,17 @@ AdcPage::AdcPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Adc)].objectName));
     const auto list = [this](const Setting& setting, int top) {
-        m_lists << MakeList(this, setting, {8, top + 4}, {kListLeft, top, kListWidth, kEditHeight}, kLabelWidth).list;
+        m_lists << MakeList(m_bindings, this, setting, {8, top + 4}, {kListLeft, top, kListWidth, kEditHeight}, kLabelWidth).list;
     };
 
     Heading(this, "Label12", QStringLiteral("ADC"), {8, 8});
     QGroupBox* group4 = MakeGroup(this, adc::kReference, {8, 26, 240, 84});
-    MakeCheckBox(group4, adc::kReferenceOutput, {8, 20, 220, kBoxHeight});
-    MakeRadioButton(group4, adc::kReference, 0, {8, 40, 220, kBoxHeight});
-    MakeRadioButton(group4, adc::kReference, 1, {8, 60, 220, kBoxHeight});
+    MakeCheckBox(m_bindings, group4, adc::kReferenceOutput, {8, 20, 220, kBoxHeight});
+    MakeRadioButton(m_bindings, group4, adc::kReference, 0, {8, 40, 220, kBoxHeight});
+    MakeRadioButton(m_bindings, group4, adc::kReference, 1, {8, 60, 220, kBoxHeight});
 
-    CheckBox8 = MakeCheckBox(this, adc::kMic, {8, 118, 200, kBoxHeight});
-    CheckBox7 = MakeCheckBox(this, adc::kAutoGain, {8, 138, 200, kBoxHeight});
+    CheckBox8 = MakeCheckBox(m_bindings, this, adc::kMic, {8, 118, 200, kBoxHeight});
+    CheckBox7 = MakeCheckBox(m_bindings, this, adc::kAutoGain, {8, 138, 200, kBoxHeight});
     list(adc::kChannel, 162);
     list(adc::kTrigger, 190);
 
@@ -58,8 +58,8 @@ AdcPage::AdcPage(QWidget* parent) : QWidget(parent)
 
     Heading(this, "Label13", QStringLiteral("DAC"), {8, 238});
     QGroupBox* group5 = MakeGroup(this, adc::kCurrent, {8, 256, 240, 62});
-    MakeRadioButton(group5, adc::kCurrent, 0, {8, 20, 200, kBoxHeight});
-    MakeRadioButton(group5, adc::kCurrent, 1, {8, 40, 200, kBoxHeight});
+    MakeRadioButton(m_bindings, group5, adc::kCurrent, 0, {8, 20, 200, kBoxHeight});
+    MakeRadioButton(m_bindings, group5, adc::kCurrent, 1, {8, 40, 200, kBoxHeight});
     list(adc::kDa0, 326);
     list(adc::kDa1, 354);
 
@@ -67,11 +67,11 @@ AdcPage::AdcPage(QWidget* parent) : QWidget(parent)
     setSettings({});
 }
 
-AdcSettings AdcPage::settings() const { return ReadRecord(*this, kAdcFields); }
+AdcSettings AdcPage::settings() const { return ReadRecord(m_bindings, kAdcFields); }
 
 void AdcPage::setSettings(const AdcSettings& settings)
 {
-    ShowRecord(*this, settings, kAdcFields);
+    ShowRecord(m_bindings, settings, kAdcFields);
     CheckBox8Click();
 }
 

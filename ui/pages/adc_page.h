@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "generator/settings.h"
+#include "ui/pages/page_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,7 @@ private:
     // A list's new font lays out the items of its popup at once; the four
     // lists take theirs when the page is first shown.
     QList<QComboBox*> m_lists;
+    Bindings m_bindings;  // beside kAdcFields
     QCheckBox* CheckBox8;
     QCheckBox* CheckBox7;
     QFrame* Panel1;

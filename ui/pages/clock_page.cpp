@@ -26,10 +26,10 @@ ClockPage::ClockPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Clock)].objectName));
 
-    PLLEdit = MakeList(this, clock::kPll, {16, 48}, {77, 40, kListWidth, kEditHeight}).list;
-    FoscEdit = MakeList(this, clock::kCpuClock, {16, 80}, {77, 72, kListWidth, kEditHeight}).list;
-    CheckBox1 = MakeCheckBox(this, clock::kAutoWeak, {77, 104, 150, kBoxHeight});
-    CheckBox2 = MakeCheckBox(this, clock::kSleepRuns, {77, 128, 150, kBoxHeight});
+    PLLEdit = MakeList(m_bindings, this, clock::kPll, {16, 48}, {77, 40, kListWidth, kEditHeight}).list;
+    FoscEdit = MakeList(m_bindings, this, clock::kCpuClock, {16, 80}, {77, 72, kListWidth, kEditHeight}).list;
+    CheckBox1 = MakeCheckBox(m_bindings, this, clock::kAutoWeak, {77, 104, 150, kBoxHeight});
+    CheckBox2 = MakeCheckBox(m_bindings, this, clock::kSleepRuns, {77, 128, 150, kBoxHeight});
 
     Memo2 = Make<QPlainTextEdit>(this, "Memo2");
     Memo2->setFont(fonts::note());
@@ -74,18 +74,18 @@ ClockPage::ClockPage(QWidget* parent) : QWidget(parent)
     setSettings({});
 }
 
-ClockSettings ClockPage::settings() const { return ReadRecord(*this, kClockFields); }
+ClockSettings ClockPage::settings() const { return ReadRecord(m_bindings, kClockFields); }
 
 void ClockPage::setSettings(const ClockSettings& settings)
 {
-    ShowRecord(*this, settings, kClockFields);
+    ShowRecord(m_bindings, settings, kClockFields);
     applySleepRule();
 }
 
 void ClockPage::showPll(int choice)
 {
     const QSignalBlocker blocker(PLLEdit);
-    ShowChoice(*this, clock::kPll, choice);
+    m_bindings.show(clock::kPll, choice);
 }
 
 void ClockPage::layOut(const MainLayout& layout)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "generator/settings.h"
+#include "ui/pages/page_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,7 @@ signals:
 private:
     void applySleepRule();
 
+    Bindings m_bindings;  // beside kClockFields
     QComboBox* PLLEdit;
     QComboBox* FoscEdit;
     QCheckBox* CheckBox1;

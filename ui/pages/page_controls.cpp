@@ -19,15 +19,6 @@
 namespace quorvel::ui {
 namespace {
 
-template <typename W>
-W* Control(const QWidget& page, std::string_view name)
-{
-    W* control = page.findChild<W*>(ToQString(name));
-    if (!control)
-        throw std::logic_error("no control " + std::string(name) + " on " + page.objectName().toStdString());
-    return control;
-}
-
 // A label that takes its size from its text when it is first shown, in the
 // font it has by then. Measuring Chinese text loads and hints every glyph of
 // it, so the labels of a page the user has not opened yet cost nothing. An
@@ -95,7 +86,8 @@ QPushButton* MakeButton(QWidget* parent, std::string_view name, const QString& t
     return button;
 }
 
-LabelledList MakeList(QWidget* parent, const Setting& setting, QPoint labelAt, QRect geometry, int labelWidth)
+LabelledList MakeList(Bindings& bindings, QWidget* parent, const Setting& setting, QPoint labelAt, QRect geometry,
+                      int labelWidth)
 {
     QLabel* label = MakeLabel(parent, setting.labelName, ToQString(setting.caption), labelAt, labelWidth);
     auto* list = Make<QComboBox>(parent, setting.objectName);
@@ -105,14 +97,16 @@ LabelledList MakeList(QWidget* parent, const Setting& setting, QPoint labelAt, Q
     list->setCurrentIndex(setting.defaultChoice);
     list->setGeometry(geometry);
     label->setBuddy(list);
+    bindings.add({&setting, list});
     return {label, list};
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const Setting& setting, QRect geometry)
+QCheckBox* MakeCheckBox(Bindings& bindings, QWidget* parent, const Setting& setting, QRect geometry)
 {
     auto* box = Make<QCheckBox>(parent, setting.objectName, ToQString(setting.caption));
     box->setGeometry(geometry);
     box->setChecked(setting.defaultChoice == 1);
+    bindings.add({&setting, box});
     return box;
 }
 
@@ -123,7 +117,8 @@ QGroupBox* MakeGroup(QWidget* parent, const Setting& setting, QRect geometry, bo
     return group;
 }
 
-QRadioButton* MakeRadioButton(QWidget* group, const Setting& setting, int choice, QRect geometry, bool captioned)
+QRadioButton* MakeRadioButton(Bindings& bindings, QWidget* group, const Setting& setting, int choice, QRect geometry,
+                              bool captioned)
 {
     const Choice& c = ChoiceAt(setting, choice);
     auto* button = Make<QRadioButton>(group, c.objectName, captioned ? ToQString(c.caption) : QString());
@@ -131,19 +126,30 @@ QRadioButton* MakeRadioButton(QWidget* group, const Setting& setting, int choice
         button->setAccessibleName(ToQString(setting.caption) + QLatin1Char(' ') + ToQString(c.caption));
     button->setGeometry(geometry);
     button->setChecked(choice == setting.defaultChoice);
+    bindings.add({&setting, button, choice});
     return button;
 }
 
-int ShownChoice(const QWidget& page, const Setting& setting)
+const Binding& Bindings::control(const Setting& setting, int choice) const
+{
+    for (const Binding& binding : m_bindings) {
+        if (binding.setting == &setting && binding.choice == choice)
+            return binding;
+    }
+    throw std::logic_error("no control of " + std::string(setting.objectName) +
+                           (choice >= 0 ? " choice " + std::to_string(choice) : std::string()));
+}
+
+int Bindings::shown(const Setting& setting) const
 {
     switch (setting.kind) {
     case ControlKind::List:
-        return Control<QComboBox>(page, setting.objectName)->currentIndex();
+        return static_cast<QComboBox*>(control(setting).control)->currentIndex();
     case ControlKind::CheckBox:
-        return Control<QCheckBox>(page, setting.objectName)->isChecked() ? 1 : 0;
+        return static_cast<QCheckBox*>(control(setting).control)->isChecked() ? 1 : 0;
     case ControlKind::RadioGroup:
         for (int c = 0; c < setting.ChoiceCount(); ++c) {
-            if (Control<QRadioButton>(page, ChoiceAt(setting, c).objectName)->isChecked())
+            if (static_cast<QRadioButton*>(control(setting, c).control)->isChecked())
                 return c;
         }
         break;
@@ -151,18 +157,18 @@ int ShownChoice(const QWidget& page, const Setting& setting)
     throw std::logic_error("no choice shown for " + std::string(setting.objectName));
 }
 
-void ShowChoice(QWidget& page, const Setting& setting, int choice)
+void Bindings::show(const Setting& setting, int choice) const
 {
-    const Choice& c = ChoiceAt(setting, choice);
+    ChoiceAt(setting, choice);
     switch (setting.kind) {
     case ControlKind::List:
-        Control<QComboBox>(page, setting.objectName)->setCurrentIndex(choice);
+        static_cast<QComboBox*>(control(setting).control)->setCurrentIndex(choice);
         return;
     case ControlKind::CheckBox:
-        Control<QCheckBox>(page, setting.objectName)->setChecked(choice == 1);
+        static_cast<QCheckBox*>(control(setting).control)->setChecked(choice == 1);
         return;
     case ControlKind::RadioGroup:
-        Control<QRadioButton>(page, c.objectName)->setChecked(true);
+        static_cast<QRadioButton*>(control(setting, choice).control)->setChecked(true);
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <QRect>
 #include <QString>
@@ -50,47 +51,70 @@ QLineEdit* MakeEdit(QWidget* parent, std::string_view name, QRect geometry);
 // does (Qt does that by itself only in dialogs).
 QPushButton* MakeButton(QWidget* parent, std::string_view name, const QString& text, QRect geometry);
 
+// A control of a setting of the model, as the page made it: the list or the
+// check box, or one radio button of the group (then `choice` is its choice).
+struct Binding {
+    const Setting* setting;
+    QWidget* control;
+    int choice = -1;
+};
+
+// A page's controls of the model's settings, bound as the Make functions
+// make them: the page keeps them beside its Field table, and reading or
+// showing a choice goes straight to the control.
+class Bindings {
+public:
+    void add(Binding binding) { m_bindings.push_back(binding); }
+
+    // The choice the control of `setting` shows. Throws std::logic_error for
+    // a setting the page made no control of.
+    int shown(const Setting& setting) const;
+    // Throws std::out_of_range for a choice the setting does not have;
+    // signals of the controls go out as when the program selects.
+    void show(const Setting& setting, int choice) const;
+
+private:
+    const Binding& control(const Setting& setting, int choice = -1) const;
+    std::vector<Binding> m_bindings;
+};
+
 // A list setting: its label (the setting's caption) at `labelAt`, and the list,
 // which refuses typing: the user can only pick one of its items.
 struct LabelledList {
     QLabel* label;
     QComboBox* list;
 };
-LabelledList MakeList(QWidget* parent, const Setting& setting, QPoint labelAt, QRect geometry, int labelWidth = 0);
-QCheckBox* MakeCheckBox(QWidget* parent, const Setting& setting, QRect geometry);
+LabelledList MakeList(Bindings& bindings, QWidget* parent, const Setting& setting, QPoint labelAt, QRect geometry,
+                      int labelWidth = 0);
+QCheckBox* MakeCheckBox(Bindings& bindings, QWidget* parent, const Setting& setting, QRect geometry);
 // The group of a radio-group setting, titled with its caption or untitled.
 QGroupBox* MakeGroup(QWidget* parent, const Setting& setting, QRect geometry, bool titled = true);
 // The radio button of `choice`, named by the choice, captioned by it or not;
 // one without a caption is announced to screen readers as the setting's
 // caption and the choice's ("TMB2 1024Hz").
-QRadioButton* MakeRadioButton(QWidget* group, const Setting& setting, int choice, QRect geometry,
+QRadioButton* MakeRadioButton(Bindings& bindings, QWidget* group, const Setting& setting, int choice, QRect geometry,
                               bool captioned = true);
 
-// The choice `page`'s control of `setting` shows, and showing one. Setting
-// throws std::out_of_range for a choice the setting does not have; signals
-// of the controls go out as when the program selects.
-int ShownChoice(const QWidget& page, const Setting& setting);
-void ShowChoice(QWidget& page, const Setting& setting, int choice);
 // Throws std::out_of_range for a choice `setting` does not have.
 const Choice& ChoiceAt(const Setting& setting, int choice);
 
 template <class Record, std::size_t N>
-Record ReadRecord(const QWidget& page, const std::array<Field<Record>, N>& fields)
+Record ReadRecord(const Bindings& bindings, const std::array<Field<Record>, N>& fields)
 {
     Record record;
     for (const Field<Record>& field : fields)
-        field.Set(record, ShownChoice(page, *field.setting));
+        field.Set(record, bindings.shown(*field.setting));
     return record;
 }
 
 // A record with a choice the model does not have changes nothing.
 template <class Record, std::size_t N>
-void ShowRecord(QWidget& page, const Record& record, const std::array<Field<Record>, N>& fields)
+void ShowRecord(const Bindings& bindings, const Record& record, const std::array<Field<Record>, N>& fields)
 {
     for (const Field<Record>& field : fields)
         ChoiceAt(*field.setting, field.Get(record));
     for (const Field<Record>& field : fields)
-        ShowChoice(page, *field.setting, field.Get(record));
+        bindings.show(*field.setting, field.Get(record));
 }
 
 // A printable character the user typed: not a control key, not a shortcut.

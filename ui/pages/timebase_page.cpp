@@ -35,14 +35,14 @@ TimebasePage::TimebasePage(QWidget* parent) : QWidget(parent)
         for (std::size_t i = 0; i < column.rows.size(); ++i) {
             const int choice = column.setting.ChoiceCount() - 1 - static_cast<int>(i);
             const int top = picture->y() + column.rows[i] - column.top - kBoxHeight / 2;
-            MakeRadioButton(group, column.setting, choice, {0, top, 113, kBoxHeight}, false);
+            MakeRadioButton(m_bindings, group, column.setting, choice, {0, top, 113, kBoxHeight}, false);
         }
     }
     setSettings({});
 }
 
-TimebaseSettings TimebasePage::settings() const { return ReadRecord(*this, kTimebaseFields); }
+TimebaseSettings TimebasePage::settings() const { return ReadRecord(m_bindings, kTimebaseFields); }
 
-void TimebasePage::setSettings(const TimebaseSettings& settings) { ShowRecord(*this, settings, kTimebaseFields); }
+void TimebasePage::setSettings(const TimebaseSettings& settings) { ShowRecord(m_bindings, settings, kTimebaseFields); }
 
 }  // namespace quorvel::ui

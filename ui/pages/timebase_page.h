@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "generator/settings.h"
+#include "ui/pages/page_controls.h"
 
 namespace quorvel::ui {
 
@@ -15,6 +16,9 @@ public:
 
     TimebaseSettings settings() const;
     void setSettings(const TimebaseSettings& settings);
+
+private:
+    Bindings m_bindings;  // beside kTimebaseFields
 };
 
 }  // namespace quorvel::ui

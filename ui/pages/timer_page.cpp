@@ -52,10 +52,10 @@ TimerPage::TimerPage(std::function<int()> pll, std::function<StoredTimebase()> s
     setObjectName(ToQString(kPages[static_cast<std::size_t>(PageId::Timer)].objectName));
 
     GroupBox2 = MakeGroup(this, timer::kTimer, {25, 8, 77, 66});
-    RadioButton1 = MakeRadioButton(GroupBox2, timer::kTimer, 0, {23, 20, 50, kBoxHeight});
-    RadioButton2 = MakeRadioButton(GroupBox2, timer::kTimer, 1, {23, 42, 50, kBoxHeight});
+    RadioButton1 = MakeRadioButton(m_bindings, GroupBox2, timer::kTimer, 0, {23, 20, 50, kBoxHeight});
+    RadioButton2 = MakeRadioButton(m_bindings, GroupBox2, timer::kTimer, 1, {23, 42, 50, kBoxHeight});
 
-    const LabelledList pllList = MakeList(this, timer::kPll2, {129, 16}, {129, 36, 103, kEditHeight});
+    const LabelledList pllList = MakeList(m_bindings, this, timer::kPll2, {129, 16}, {129, 36, 103, kEditHeight});
     Label7 = pllList.label;
     PLLEdit2 = pllList.list;
 
@@ -148,7 +148,7 @@ void TimerPage::setSettings(const TimerSettings& settings)
     const timer::TimerSource& source = settings.Source();
     const std::optional<ComputedReload> reload = source.Computable() ? settings.reload : std::nullopt;
 
-    ShowChoice(*this, timer::kTimer, timer::ChoiceOfTimer(settings.timer));
+    m_bindings.show(timer::kTimer, timer::ChoiceOfTimer(settings.timer));
     TimerEdit->setCurrentIndex(settings.source);
     Edit1->setText(source.Computable() ? ToQString(settings.wanted) : QString());
     Edit3->clear();
@@ -166,10 +166,10 @@ void TimerPage::setSettings(const TimerSettings& settings)
 
 void TimerPage::showPll(int choice)
 {
-    const bool changed = ShownChoice(*this, timer::kPll2) != choice;
+    const bool changed = m_bindings.shown(timer::kPll2) != choice;
     {
         const QSignalBlocker blocker(PLLEdit2);
-        ShowChoice(*this, timer::kPll2, choice);
+        m_bindings.show(timer::kPll2, choice);
     }
     if (changed)
         dropReload();
@@ -333,7 +333,7 @@ void TimerPage::TimerEditChange()
         TimerEdit->setCurrentIndex(timer::StopIndex(m_listTimer));
 }
 
-TimerId TimerPage::selectedTimer() const { return timer::TimerOfChoice(ShownChoice(*this, timer::kTimer)); }
+TimerId TimerPage::selectedTimer() const { return timer::TimerOfChoice(m_bindings.shown(timer::kTimer)); }
 
 const timer::TimerSource& TimerPage::selectedSource() const
 {

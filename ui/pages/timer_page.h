@@ -9,6 +9,7 @@
 
 #include "generator/page_model.h"
 #include "generator/settings.h"
+#include "ui/pages/page_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -98,6 +99,7 @@ private:
     bool TimerEditKeyPress(const QKeyEvent& key) const;
     bool PLLEdit2KeyPress(const QKeyEvent& key) const;
 
+    Bindings m_bindings;  // the timer and PLLEdit2
     QGroupBox* GroupBox2;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
