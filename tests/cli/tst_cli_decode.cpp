@@ -46,6 +46,20 @@ test::ProgramResult RunGen(const Args& args, std::optional<std::string> input = 
     return test::RunProgram(QUORVEL_GEN_PATH, args, {.input = std::move(input), .stdoutPath = nullptr});
 }
 
+// quorvel-gen's driver run in this process, `input` as its standard input:
+// what the program gives, without starting it.
+test::ProgramResult RunInProcess(const Args& args, std::optional<std::string> input = std::nullopt)
+{
+    const cli::Inputs inputs{[&input] { return cli::ReadResult(input.value_or("")); },
+                             [](const std::string& path) { return cli::ReadResult(cli::ReadFailure{path}); }};
+    test::ProgramResult result;
+    result.code = cli::RunDriver(args, inputs, result.out, result.err);
+    return result;
+}
+
+// How a round trip runs quorvel-gen: started as a program, or in this process.
+using Runner = test::ProgramResult (*)(const Args&, std::optional<std::string>);
+
 std::string Str(std::string_view text) { return std::string(text); }
 using cli::Dashed;
 
@@ -231,7 +245,7 @@ std::vector<PageArgs> RandomPages(Random& r)
 std::string CommandText(const Args& args) { return Joined(args, " "); }
 
 // The round trip of one state: generated, read back, generated again.
-void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& options, bool comments)
+void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& options, bool comments, Runner run)
 {
     std::vector<std::string> texts;
     for (const PageArgs& pageArgs : pages) {
@@ -239,14 +253,14 @@ void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& opt
         page.insert(page.end(), pageArgs.args.begin(), pageArgs.args.end());
         if (!comments && pageArgs.commented)
             page.push_back(Dashed(cli::kNoCommentsOption));
-        const test::ProgramResult generated = RunGen(page);
+        const test::ProgramResult generated = run(page, std::nullopt);
         ASSERT_EQ(generated.code, 0) << CommandText(page) << ": " << generated.err;
         texts.push_back(generated.out);
     }
     // One file after the other, as `>>` or one call with several pages joins them.
     const std::string input = Joined(texts, "");
 
-    const test::ProgramResult decoded = RunGen({Str(cli::kDecodeCommand), Dashed(cli::kCommandsOption)}, input);
+    const test::ProgramResult decoded = run({Str(cli::kDecodeCommand), Dashed(cli::kCommandsOption)}, input);
     ASSERT_EQ(decoded.code, 0) << decoded.err << "\n" << input;
     EXPECT_EQ(decoded.err, "");
     const std::vector<std::string> commands = Lines(decoded.out);
@@ -256,14 +270,14 @@ void ExpectCommandsReproduce(const std::vector<PageArgs>& pages, const Args& opt
     for (const std::string& line : commands) {
         const auto words = test::ShellWords(line);
         ASSERT_TRUE(words && !words->empty() && words->front() == cli::kProgram) << line;
-        const test::ProgramResult again = RunGen(Args(words->begin() + 1, words->end()));
+        const test::ProgramResult again = run(Args(words->begin() + 1, words->end()), std::nullopt);
         ASSERT_EQ(again.code, 0) << line << ": " << again.err;
         outputs.push_back(again.out);
     }
     EXPECT_EQ(Joined(outputs, ""), input) << decoded.out;
 
     // The same code as JSON is JSON, with a block for each of its assignments.
-    const test::ProgramResult json = RunGen({Str(cli::kDecodeCommand), Dashed(cli::kJsonOption)}, input);
+    const test::ProgramResult json = run({Str(cli::kDecodeCommand), Dashed(cli::kJsonOption)}, input);
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(test::JsonCheck::Problem(json.out), "") << json.out;
     EXPECT_TRUE(IsValidUtf8(json.out));
@@ -281,7 +295,8 @@ TEST(DecodeCommands, ReproduceWhatQuorvelGenWroteByteForByte)
             for (const bool comments : {true, false}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVEL_DECODE_SEED replays it)" +
                              (options.empty() ? "" : ", GBK") + (comments ? "" : ", without comments"));
-                ExpectCommandsReproduce(pages, options, comments);
+                // The first state through the real program, the others in this process.
+                ExpectCommandsReproduce(pages, options, comments, round == 0 ? RunGen : RunInProcess);
                 if (testing::Test::HasFatalFailure())
                     return;
             }

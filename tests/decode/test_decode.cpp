@@ -386,6 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "pages: interrupt"},
         Snippet{"wanted_frequency_in_the_comment", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz",
                 "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 wanted=100 | pages: T0"},
+        Snippet{"blanks_after_the_comment", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz \t \r\n",
+                "T0_Ctrl@1=0x34 选择定时器=T0 source=4096Hz; T0@2=0xFFD7 source=4096Hz freq=99 wanted=100 | pages: T0"},
         Snippet{"comment_frequency_that_gives_another_value", "T1_Ctrl = 0x4;\r\nT1 = 0xFFD7;\t//T1频率设置为：200Hz",
                 "T1_Ctrl@1=0x4 选择定时器=T1 source=4096Hz; T1@2=0xFFD7 source=4096Hz freq=99 wanted=200 (disagrees) "
                 "| pages: T1"},

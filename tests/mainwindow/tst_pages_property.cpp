@@ -1,8 +1,10 @@
 // A seeded property of the whole window: random states of the five pages,
 // set through the real controls as a user sets them, and "生成程序" on each
-// page gives exactly the text the generator writes for the record that state
-// stands for. The record is built here from the state, not read back from the
-// window, so a control that feeds the wrong field fails.
+// page writes code that the code reader reads back as that state. The state
+// is built here from what was done to the controls, not read back from the
+// window, so a control that feeds the wrong field fails; the reload "初值计算"
+// shows is checked against the wanted frequency by its bounds, not by running
+// the calculator again.
 //
 // QUORVEL_PROPERTY_SEED=N replays one run; QUORVEL_PROPERTY_STATES=N sets how
 // many states it makes (10,000 by default).
@@ -22,10 +24,8 @@
 #include <variant>
 #include <vector>
 
-#include "generator/code_area.h"
-#include "generator/format.h"
-#include "generator/generators.h"
-#include "generator/reload.h"
+#include "generator/decode.h"
+#include "generator/errors.h"
 #include "generator/settings.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -52,6 +52,9 @@ struct State {
     AdcSettings adc;
     InterruptSettings interrupt;
     bool showComments = true;
+    bool pwmInRange = true;  // else "生成程序" on the timer page refuses the PWM value
+    int reloadTimebase = 0;  // the stored timebase value "初值计算" read
+    QString calculatorFault;  // a reload shown that does not fit the wanted frequency
     QStringList steps;  // printed when the state fails
 };
 
@@ -101,6 +104,8 @@ private:
     void setTimer(State& s);
     void setAdc(State& s);
     void setInterrupts(State& s);
+    QString checkReloadShown(State& s, const timer::TimerSource& source, const QString& wanted) const;
+    QString readBackFault(const State& state, int page, const QString& shown) const;
 
     std::unique_ptr<TForm1> m_window;
     QRandomGenerator m_random;
@@ -146,6 +151,8 @@ void TestPagesProperty::setTimer(State& s)
     pick(timer::kSourceObjectName, s.timer.source, s);
     const timer::TimerSource& source = timer::SourceAt(s.timer.timer, s.timer.source);
     s.timer.reload.reset();
+    s.calculatorFault.clear();
+    s.reloadTimebase = m_storedTimebaseCtrl;
     if (source.Computable() && coin()) {
         // A wanted frequency from far below to far above what the source reaches.
         const QString wanted = coin() ? QString::number(1 + number(5000))
@@ -153,18 +160,78 @@ void TestPagesProperty::setTimer(State& s)
         type(timer::kWantedObjectName, wanted, s);
         child<QAbstractButton>("Button5")->click();
         s.steps << QStringLiteral("click Button5");
-        const ReloadInputs inputs{s.timer.timer, s.timer.source, s.clock.pll, m_storedTimebaseCtrl,
-                                  wanted.toStdString()};
-        const auto result = ComputeReload(inputs);
-        if (const auto* e = std::get_if<ReloadExplanation>(&result))
-            s.timer.reload = ComputedReload{e->reload.value, e->reload.actualFrequency, inputs.wanted};
+        s.calculatorFault = checkReloadShown(s, source, wanted);
         m_boxes.clear();  // "too low" and the like: the record simply has no reload
     }
     s.timer.pwmWanted = coin();
     check(timer::kPwmCheckName, s.timer.pwmWanted, s);
-    s.timer.pwmText = s.timer.pwmWanted ? std::to_string(number(20)) : std::string();
+    const int pwm = number(20);
+    s.timer.pwmText = s.timer.pwmWanted ? std::to_string(pwm) : std::string();
+    s.pwmInRange = !s.timer.pwmWanted || pwm <= timer::kPwmMax;
     if (s.timer.pwmWanted)
         type(timer::kPwmObjectName, q(s.timer.pwmText), s);
+}
+
+// What Edit2 shows after "初值计算": a reload v counts clk / wanted input
+// cycles to the overflow, rounded down, so 65535 - v < clk / wanted <= 65536 - v;
+// "Error!" for a quotient above 65536, nothing (and a box) for one below 1.
+// Takes a shown reload into the state. Returns what does not fit.
+QString TestPagesProperty::checkReloadShown(State& s, const timer::TimerSource& source, const QString& wanted) const
+{
+    const long double clk = *timer::SourceFrequency(source, s.clock.pll, s.reloadTimebase);
+    const long double quotient = clk / wanted.toDouble();
+    const long double slack = quotient * 1e-12L;  // the wanted text's rounding to a double
+    const QString shown = child<QLineEdit>("Edit2")->text();
+    if (shown.startsWith(QStringLiteral("0x"))) {
+        const long double v = shown.mid(2).toUInt(nullptr, 16);
+        s.timer.reload = ComputedReload{static_cast<std::uint16_t>(v), 0, wanted.toStdString()};
+        if (65535.0L - v < quotient + slack && quotient - slack <= 65536.0L - v)
+            return {};
+    } else if (shown == q(messages::kReloadError)) {
+        if (quotient + slack > 65536.0L)
+            return {};
+    } else if (shown.isEmpty() && quotient - slack < 1.0L) {
+        return {};
+    }
+    return QStringLiteral("Edit2 shows \"%1\" for %2 Hz from %3 Hz").arg(shown, wanted).arg(static_cast<double>(clk));
+}
+
+// The code "生成程序" wrote for `page`, read back, against the state.
+QString TestPagesProperty::readBackFault(const State& state, int page, const QString& shown) const
+{
+    DecodeContext context;
+    context.pll = state.clock.pll;
+    // The timebase generation before this page may have changed the stored
+    // value; the reload keeps the one it was computed with.
+    context.storedTimebaseCtrl = state.reloadTimebase;
+    const DecodeResult read = DecodeRegisterCode(shown.toStdString(), context);
+    if (!read.problems.empty())
+        return QStringLiteral("the code reader finds problems");
+    switch (static_cast<PageId>(page)) {
+    case PageId::Clock:
+        return read.clock == state.clock ? QString() : QStringLiteral("clock differs");
+    case PageId::Timebase:
+        return read.timebase == state.timebase ? QString() : QStringLiteral("timebase differs");
+    case PageId::Adc:
+        return read.adc == state.adc ? QString() : QStringLiteral("ADC differs");
+    case PageId::Interrupt:
+        return read.interrupt == state.interrupt ? QString() : QStringLiteral("interrupts differ");
+    case PageId::Timer:
+        break;
+    }
+    const TimerSettings& t = state.timer;
+    const std::optional<TimerSettings>& r = read.Timer(t.timer);
+    if (!r || r->source != t.source)
+        return QStringLiteral("timer or source differs");
+    if (r->reload.has_value() != t.reload.has_value() || (t.reload && r->reload->value != t.reload->value))
+        return QStringLiteral("reload differs");
+    if (t.reload && state.showComments && r->reload->wantedFrequency != t.reload->wantedFrequency)
+        return QStringLiteral("the reload's comment differs");
+    // A refused PWM value leaves the lines before it.
+    const bool pwmLine = t.pwmWanted && state.pwmInRange;
+    if (r->pwmWanted != pwmLine || (pwmLine && std::stoi(r->pwmText) != std::stoi(t.pwmText)))
+        return QStringLiteral("PWM differs");
+    return {};
 }
 
 void TestPagesProperty::setAdc(State& s)
@@ -224,28 +291,31 @@ void TestPagesProperty::generationFollowsTheControls()
 
     for (quint32 n = 0; n < states; ++n) {
         State state = makeState();
-        const std::vector<PageSettings> records = {state.clock, state.timebase, state.timer, state.adc,
-                                                   state.interrupt};
-        for (int page = 0; page < static_cast<int>(records.size()); ++page) {
+        for (int page = 0; page < static_cast<int>(kPages.size()); ++page) {
             notebook->setCurrentIndex(page);
             m_boxes.clear();
             child<QAbstractButton>("Button1")->click();
-            if (page == static_cast<int>(PageId::Timebase))
-                m_storedTimebaseCtrl = TimebaseRegisterValue(state.timebase);
+            // The window keeps the value of the Timebase_Ctrl statement it wrote.
+            if (page == static_cast<int>(PageId::Timebase)) {
+                const DecodeResult written = DecodeRegisterCode(memo->toPlainText().toStdString());
+                if (written.assignments.size() == 1 && written.assignments[0].value)
+                    m_storedTimebaseCtrl = *written.assignments[0].value;
+            }
 
-            StringCodeArea expected;
-            const std::optional<Error> error =
-                Generate(records[static_cast<std::size_t>(page)], state.showComments, expected);
             const QString shown = memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            const QString failure = QStringLiteral("seed %1, state %2, page %3; steps: %4")
-                                        .arg(seed)
-                                        .arg(n)
-                                        .arg(page)
-                                        .arg(state.steps.join(QStringLiteral("; ")));
-            if (shown != q(expected.Text()) || m_boxes.size() != (error ? 1u : 0u) ||
-                (error && m_boxes[0].text != q(error->message))) {
-                QFAIL(qPrintable(failure + QStringLiteral("\nshown:    ") + shown +
-                                 QStringLiteral("\nexpected: ") + q(expected.Text())));
+            const bool refused = page == static_cast<int>(PageId::Timer) && !state.pwmInRange;
+            QString fault = readBackFault(state, page, shown);
+            if (fault.isEmpty() && page == static_cast<int>(PageId::Timer))
+                fault = state.calculatorFault;
+            if (fault.isEmpty() && (m_boxes.size() != (refused ? 1u : 0u) ||
+                                    (refused && m_boxes[0].text != q(messages::kPwmRange))))
+                fault = QStringLiteral("the wrong boxes");
+            if (!fault.isEmpty()) {
+                QFAIL(qPrintable(QStringLiteral("seed %1, state %2, page %3: %4; steps: %5\nshown: %6")
+                                     .arg(seed)
+                                     .arg(n)
+                                     .arg(page)
+                                     .arg(fault, state.steps.join(QStringLiteral("; ")), shown)));
             }
         }
     }
