@@ -1,7 +1,8 @@
-// quorvel-screengrab WINDOW-ID OUT.png
+// quorvel-screengrab WINDOW-ID OUT.png|OUT.ppm
 //
-// Saves the content of one X window (another program's included) as PNG. Used
-// by scripts/screenshots under Xvfb, where no compositor draws frames, so the
+// Saves the content of one X window (another program's included) as PNG, or
+// as PPM for a name ending in .ppm. Used by scripts/screenshots and the
+// Windows installer test under Xvfb, where no compositor draws frames, so the
 // window's own area is the whole picture.
 #include <cstdio>
 
@@ -14,7 +15,7 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        std::fputs("usage: quorvel-screengrab WINDOW-ID OUT.png\n", stderr);
+        std::fputs("usage: quorvel-screengrab WINDOW-ID OUT.png|OUT.ppm\n", stderr);
         return 2;
     }
     bool ok = false;
@@ -26,7 +27,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QPixmap picture = screen->grabWindow(window);
-    if (picture.isNull() || !picture.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    if (picture.isNull() || !picture.save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "quorvel-screengrab: could not grab window %s into %s\n", argv[1], argv[2]);
         return 1;
     }

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The Windows installer under wine, as a user meets it: a silent install into
+# a fresh wine prefix, the installed quorvel-gen.exe writing what the Linux
+# build writes, the installed quorvel.exe opening its window with its text
+# painted and generating code on a click, then a silent uninstall that leaves
+# nothing behind.
+#
+#   test_installer.sh SETUP.exe VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR
+#
+# SCREENGRAB is the Linux build's quorvel-screengrab; the window runs on the
+# windows platform on a virtual X server (xvfb-run). WORK-DIR/window.png is
+# the window after "生成程序" (docs/screenshots/windows.png).
+set -euo pipefail
+if [ "${1:-}" = --window ]; then
+    mode=window
+    shift
+fi
+[ $# -eq 5 ] || { echo "usage: test_installer.sh SETUP.exe VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR" >&2; exit 2; }
+setup=$1 version=$2 linux_gen=$3 grab=$4 work=$5
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+program_files="$WINEPREFIX/drive_c/Program Files/Quorvel"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvel.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
+
+fail() {
+    echo "test_installer: FAIL: $*" >&2
+    exit 1
+}
+
+# The window part, on the virtual X server: waits for the window, looks for
+# the page's text, clicks "生成程序" and looks for the code, clicks "退出".
+if [ "${mode:-}" = window ]; then
+    # Whatever happens, nothing of this prefix outlives the X server.
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    wine "C:\\Program Files\\Quorvel\\quorvel.exe" &
+    title="^Quorvel v${version//./\\.}\$"
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
+        fail "no window titled 'Quorvel v$version' appeared"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The main window's layout: the notebook takes 0.4 of the width less 2,
+    # the toolbar starts 8 pixels right of it, the code area below the toolbar.
+    toolbar=$((WIDTH * 4 / 10 - 2 + 8))
+    note="8,200,$((toolbar - 24)),$((HEIGHT - 260))"              # the clock page's note
+    code="$((toolbar + 6)),100,$((WIDTH - toolbar - 30)),$((HEIGHT - 140))"
+    # ink_in NAME RECT: the dark pixels of RECT on a grab of the window.
+    ink_in() {
+        "$grab" "$window" "$work/grab.ppm" 2>/dev/null || return 1
+        python3 "$here/ink.py" "$work/grab.ppm" "$1"
+    }
+    # await RECT WHAT: polls the window (up to 30 s) until RECT holds ink.
+    await() {
+        for _ in $(seq 60); do
+            n=$(ink_in "$1" || echo 0)
+            [ "$n" -gt 40 ] && { echo "test_installer: $2: $n pixels of ink"; return 0; }
+            sleep 0.5
+        done
+        cp "$work/grab.ppm" "$work/failed.ppm" 2>/dev/null || true
+        fail "$2: no ink in $1 (last grab: $work/failed.ppm)"
+    }
+    await "$note" "the page's text is painted"
+    before=$(ink_in "$code")
+    [ "$before" -eq 0 ] || fail "the code area holds ink before anything was generated ($before pixels)"
+    xdotool mousemove --window "$window" $((toolbar + 47)) 52 click 1   # 生成程序 (Button1)
+    await "$code" "\"生成程序\" writes code into the code area"
+    "$grab" "$window" "$work/window.png"
+    xdotool mousemove --window "$window" $((toolbar + 127)) 52 click 1  # 退出 (Button3)
+    timeout 60 wineserver -w || fail "quorvel.exe still runs after \"退出\""
+    wait
+    exit 0
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# What the prefix holds before; the user's Temp folder is left out, where
+# the uninstaller runs a copy of itself that Windows removes at the next start.
+listing() {
+    (cd "$WINEPREFIX/drive_c" && find . ! -path './users/*/Temp/*' | LC_ALL=C sort)
+}
+listing >"$work/before.txt"
+
+wine "$setup" /S || fail "the silent install exited with status $?"
+wineserver -w
+for file in quorvel.exe quorvel-gen.exe uninstall.exe qt.conf README.txt platforms/qwindows.dll; do
+    [ -f "$program_files/$file" ] || fail "the install holds no Program Files/Quorvel/$file"
+done
+[ -f "$start_menu" ] || fail "no Start-menu entry $start_menu"
+registry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+for value in "DisplayName    REG_SZ    Quorvel" "DisplayVersion    REG_SZ    $version" \
+             "UninstallString    REG_SZ    \"C:\\Program Files\\Quorvel\\uninstall.exe\""; do
+    grep -qF "$value" <<<"$registry" || fail "Apps & features lacks '$value'; it holds: $registry"
+done
+echo "test_installer: installed into Program Files, Start menu and Apps & features"
+
+# The installed quorvel-gen.exe writes what the Linux build writes.
+gen="C:\\Program Files\\Quorvel\\quorvel-gen.exe"
+for command in "--version" "clock --pll 3 --strong" "interrupt --enable IRQ0_Fosc/1024,FIQ_T0" \
+               "--gbk header"; do
+    # shellcheck disable=SC2086
+    "$linux_gen" $command >"$work/linux.out"
+    # shellcheck disable=SC2086
+    wine "$gen" $command >"$work/windows.out" || fail "quorvel-gen.exe $command exited with status $?"
+    cmp "$work/linux.out" "$work/windows.out" ||
+        fail "quorvel-gen.exe $command writes other bytes than the Linux build"
+done
+echo "test_installer: the installed quorvel-gen.exe writes what the Linux build writes"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" "${BASH_SOURCE[0]}" --window "$@"
+wineserver -w
+
+wine "C:\\Program Files\\Quorvel\\uninstall.exe" /S || fail "the silent uninstall exited with status $?"
+wineserver -w
+if wine reg query "$key" >/dev/null 2>&1; then
+    fail "the uninstall left its Apps & features entry"
+fi
+listing >"$work/after.txt"
+diff -u "$work/before.txt" "$work/after.txt" || fail "the uninstall left the files above (+)"
+echo "test_installer: the silent uninstall left no file and no Apps & features entry"
+echo "test_installer: passed"
