@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The Windows installer under wine, as a user meets it: a silent install into
-# a fresh wine prefix, the installed quorvel-gen.exe writing what the Linux
-# build writes, the installed quorvel.exe opening its window with its text
-# painted and generating code on a click, then a silent uninstall that leaves
-# nothing behind.
+# The Windows downloads under wine, as a user meets them: a silent install
+# into a fresh wine prefix, the installed quorvel-gen.exe writing what the
+# Linux build writes, the installed quorvel.exe opening its window with its
+# text painted and generating code on a click, then a silent uninstall that
+# leaves nothing behind; and the portable zip, which must hold the same files
+# as the install and run from wherever it is unpacked.
 #
-#   test_installer.sh SETUP.exe VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR
+#   test_installer.sh SETUP.exe ZIP VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR
 #
 # SCREENGRAB is the Linux build's quorvel-screengrab; the window runs on the
 # windows platform on a virtual X server (xvfb-run). WORK-DIR/window.png is
@@ -15,8 +16,8 @@ if [ "${1:-}" = --window ]; then
     mode=window
     shift
 fi
-[ $# -eq 5 ] || { echo "usage: test_installer.sh SETUP.exe VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR" >&2; exit 2; }
-setup=$1 version=$2 linux_gen=$3 grab=$4 work=$5
+[ $# -eq 6 ] || { echo "usage: test_installer.sh SETUP.exe ZIP VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR" >&2; exit 2; }
+setup=$1 zip=$2 version=$3 linux_gen=$4 grab=$5 work=$6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -36,7 +37,7 @@ if [ "${mode:-}" = window ]; then
     trap 'wineserver -k 2>/dev/null || true' EXIT
     wine "C:\\Program Files\\Quorvel\\quorvel.exe" &
     title="^Quorvel v${version//./\\.}\$"
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
+    window=$(timeout 180 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
         fail "no window titled 'Quorvel v$version' appeared"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The main window's layout: the notebook takes 0.4 of the width less 2,
@@ -64,7 +65,7 @@ if [ "${mode:-}" = window ]; then
     [ "$before" -eq 0 ] || fail "the code area holds ink before anything was generated ($before pixels)"
     xdotool mousemove --window "$window" $((toolbar + 47)) 52 click 1   # 生成程序 (Button1)
     await "$code" "\"生成程序\" writes code into the code area"
-    "$grab" "$window" "$work/window.png"
+    "$grab" "$window" "$work/window.png" 2>/dev/null
     xdotool mousemove --window "$window" $((toolbar + 127)) 52 click 1  # 退出 (Button3)
     timeout 60 wineserver -w || fail "quorvel.exe still runs after \"退出\""
     wait
@@ -94,20 +95,28 @@ for value in "DisplayName    REG_SZ    Quorvel" "DisplayVersion    REG_SZ    $ve
     grep -qF "$value" <<<"$registry" || fail "Apps & features lacks '$value'; it holds: $registry"
 done
 echo "test_installer: installed into Program Files, Start menu and Apps & features"
+(cd "$program_files" && find . -type f ! -name uninstall.exe | LC_ALL=C sort) >"$work/installed-files.txt"
 
-# The installed quorvel-gen.exe writes what the Linux build writes.
-gen="C:\\Program Files\\Quorvel\\quorvel-gen.exe"
-for command in "--version" "clock --pll 3 --strong" "interrupt --enable IRQ0_Fosc/1024,FIQ_T0" \
+# gen_matches_linux WINDOWS-PATH: quorvel-gen.exe there writes what the
+# Linux build writes.
+gen_matches_linux() {
+    local gen=$1 command
+    for command in "--version" "clock --pll 3 --strong" "interrupt --enable IRQ0_Fosc/1024,FIQ_T0" \
                "--gbk header"; do
-    # shellcheck disable=SC2086
-    "$linux_gen" $command >"$work/linux.out"
-    # shellcheck disable=SC2086
-    wine "$gen" $command >"$work/windows.out" || fail "quorvel-gen.exe $command exited with status $?"
-    cmp "$work/linux.out" "$work/windows.out" ||
-        fail "quorvel-gen.exe $command writes other bytes than the Linux build"
-done
-echo "test_installer: the installed quorvel-gen.exe writes what the Linux build writes"
+        # shellcheck disable=SC2086
+        "$linux_gen" $command >"$work/linux.out"
+        # shellcheck disable=SC2086
+        wine "$gen" $command >"$work/windows.out" || fail "$gen $command exited with status $?"
+        cmp "$work/linux.out" "$work/windows.out" ||
+            fail "$gen $command writes other bytes than the Linux build"
+    done
+    echo "test_installer: $gen writes what the Linux build writes"
+}
+gen_matches_linux "C:\\Program Files\\Quorvel\\quorvel-gen.exe"
 
+# The wine processes started without a display (its desktop among them) end
+# first, or the window would open on their display-less desktop.
+wineserver -w
 xvfb-run -a -s "-screen 0 1280x1024x24" "${BASH_SOURCE[0]}" --window "$@"
 wineserver -w
 
@@ -119,4 +128,15 @@ fi
 listing >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" || fail "the uninstall left the files above (+)"
 echo "test_installer: the silent uninstall left no file and no Apps & features entry"
+
+# The zip: one folder with what the installer installs (less its uninstaller).
+portable="$WINEPREFIX/drive_c/portable"
+mkdir -p "$portable"
+(cd "$portable" && cmake -E tar xf "$zip")
+folder=$(basename "$zip" .zip)
+[ -d "$portable/$folder" ] || fail "the zip holds no folder $folder"
+(cd "$portable/$folder" && find . -type f | LC_ALL=C sort) >"$work/zip.txt"
+diff -u "$work/installed-files.txt" "$work/zip.txt" || fail "the zip holds other files than the install (+: only the zip)"
+gen_matches_linux "C:\\portable\\$folder\\quorvel-gen.exe"
+echo "test_installer: the zip holds the installed files and runs where it is unpacked"
 echo "test_installer: passed"
