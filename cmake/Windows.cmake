@@ -7,6 +7,11 @@
 # under wine load from them.
 set(QUORVEL_RUNTIME_DIRS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 warns wrongly inside libstdc++'s operator+(const char*,
+    # std::string&&) once mingw-w64's build inlines it (GCC bug 105651).
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        add_compile_options(-Wno-restrict)
+    endif()
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-search-dirs
         OUTPUT_VARIABLE search_dirs COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCH "libraries: =([^\r\n]*)" _ "${search_dirs}")
