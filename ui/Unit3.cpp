@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/qt_text.h"
 
 TForm3* Form3 = nullptr;
 
@@ -66,10 +67,9 @@ void TForm3::buildContent()
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(12, 12, 32, 32);
     image->setPixmap(quorvel::ui::applicationIcon().pixmap(QSize(32, 32), image->devicePixelRatioF()));
-    image->setAccessibleName(QString::fromUtf8(quorvel::kProductLine.data(),
-                                               static_cast<qsizetype>(quorvel::kProductLine.size())));
+    image->setAccessibleName(quorvel::ui::ToQString(quorvel::kProductLine));
 
-    const QString version = QString::fromUtf8(quorvel::kVersion.data(), static_cast<qsizetype>(quorvel::kVersion.size()));
+    const QString version = quorvel::ui::ToQString(quorvel::kVersion);
     auto* product = new QLabel(QStringLiteral("Quorvel    v") + version, this);
     product->setObjectName(QStringLiteral("Label1"));
     product->setFont(palatinoFont(14));

@@ -13,6 +13,7 @@
 #include "ui/font_warmup.h"
 #include "ui/guard.h"
 #include "ui/message_box.h"
+#include "ui/qt_text.h"
 #include "ui/widgets/pictures.h"
 
 namespace quorvel::ui {
@@ -120,8 +121,7 @@ void identifyApplication()
     // The display name follows the application name; setting it as well would
     // make X11 window titles read "Quorvel v1.7 — Quorvel".
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QGuiApplication::setDesktopFileName(
-        QString::fromUtf8(kDesktopFileName.data(), static_cast<qsizetype>(kDesktopFileName.size())));
+    QGuiApplication::setDesktopFileName(ToQString(kDesktopFileName));
 }
 
 QIcon applicationIcon()

@@ -9,6 +9,7 @@
 
 #include "generator/gbk.h"
 #include "generator/utf8.h"
+#include "ui/qt_text.h"
 
 namespace quorvel::ui {
 namespace {
@@ -31,7 +32,6 @@ WriteSeam& writeSeam()
     return instance;
 }
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The bytes as UTF-8 text: without a BOM, or converted from GBK.
 std::optional<std::string> AsUtf8(std::string_view bytes)
@@ -102,12 +102,12 @@ std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {
     auto read = ReadWholeFile(path.toStdString());
     if (const FileFailure* failure = std::get_if<FileFailure>(&read))
-        return QStringLiteral("无法读取文件：%1").arg(FromUtf8(failure->reason));
+        return QStringLiteral("无法读取文件：%1").arg(ToQString(failure->reason));
     FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
     const std::optional<std::string> text = AsUtf8(file.content.bytes);
     if (!text)
         return QStringLiteral("“%1”既不是 UTF-8 也不是 GBK 编码的文本，无法读取。").arg(file.name());
-    file.text = FromUtf8(*text);
+    file.text = ToQString(*text);
     return file;
 }
 
@@ -117,8 +117,8 @@ QString RefusalText(const UpdateRefusal& refusal)
     QString where;
     if (refusal.line > 0)
         where = QStringLiteral("第%1行 ").arg(refusal.line);
-    const QString name = FromUtf8(refusal.name);
-    const QString detail = FromUtf8(refusal.detail);
+    const QString name = ToQString(refusal.name);
+    const QString detail = ToQString(refusal.detail);
     switch (refusal.kind) {
     case Kind::NotText:
         return QStringLiteral("文件既不是 UTF-8 也不是 GBK 编码");
@@ -147,7 +147,7 @@ QString RefusalText(const UpdateRefusal& refusal)
     case Kind::BreaksCode:
         return QStringLiteral("%1 语句无法插入而不破坏周围的代码，请手工修改文件").arg(name);
     }
-    return FromUtf8(refusal.message);
+    return ToQString(refusal.message);
 }
 
 QString ChangesText(const FirmwareFile& file, const std::string& newBytes)
@@ -161,9 +161,9 @@ QString ChangesText(const FirmwareFile& file, const std::string& newBytes)
         lines << (change.oldLines.empty() ? QStringLiteral("第%1行后").arg(change.oldFirst - 1)
                                            : QStringLiteral("第%1行").arg(change.oldFirst));
         for (const std::string& line : change.oldLines)
-            lines << QStringLiteral("  旧：") + FromUtf8(line);
+            lines << QStringLiteral("  旧：") + ToQString(line);
         for (const std::string& line : change.newLines)
-            lines << QStringLiteral("  新：") + FromUtf8(line);
+            lines << QStringLiteral("  新：") + ToQString(line);
         parts << lines.join(u'\n');
     }
     return parts.join(QStringLiteral("\n\n"));

@@ -4,13 +4,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "ui/qt_text.h"
+
 namespace quorvel::ui {
-namespace {
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-}  // namespace
 
 MemoCodeArea::MemoCodeArea(QPlainTextEdit& memo) : m_memo(memo), m_edit(memo.document())
 {
@@ -27,16 +23,16 @@ MemoCodeArea::~MemoCodeArea()
 void MemoCodeArea::ReplaceAll(std::string_view line)
 {
     m_edit.select(QTextCursor::Document);
-    m_edit.insertText(fromUtf8(line));
+    m_edit.insertText(ToQString(line));
 }
 
 void MemoCodeArea::AppendLine(std::string_view line)
 {
     m_edit.movePosition(QTextCursor::End);
     if (m_memo.document()->lastBlock().text().isEmpty())
-        m_edit.insertText(fromUtf8(line) + QLatin1Char('\n'));
+        m_edit.insertText(ToQString(line) + QLatin1Char('\n'));
     else
-        m_edit.insertText(QLatin1Char('\n') + fromUtf8(line));
+        m_edit.insertText(QLatin1Char('\n') + ToQString(line));
 }
 
 }  // namespace quorvel::ui

@@ -14,6 +14,7 @@
 
 #include "generator/page_model.h"
 #include "generator/settings.h"
+#include "ui/qt_text.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,11 +26,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace quorvel::ui {
-
-inline QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Height of one-line edits and lists, and of check boxes and radio buttons.
 inline constexpr int kEditHeight = 21;

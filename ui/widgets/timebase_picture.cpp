@@ -10,6 +10,7 @@
 #include <QPolygonF>
 
 #include "generator/page_model.h"
+#include "ui/qt_text.h"
 
 namespace quorvel::ui {
 namespace {
@@ -21,11 +22,6 @@ constexpr qreal kLabelLeft = 44;  // the frequencies, left of the radio marks
 
 // A pixel row's centre line: a 1.2-pixel line there covers the row fully.
 constexpr qreal centre(int row) { return row + 0.5; }
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // A line from `from` to `to` ending in a filled head whose tip lies half a
 // pixel beyond `to`, so that it touches a box edge drawn at `to`.
@@ -85,7 +81,7 @@ void selector(QPainter& painter, const QFont& font, const Setting& setting, cons
         const bool isDefault = choice == setting.defaultChoice;
         label.setBold(isDefault);
         painter.setFont(label);
-        QString caption = text(setting.choices[static_cast<std::size_t>(choice)].caption);
+        QString caption = ToQString(setting.choices[static_cast<std::size_t>(choice)].caption);
         if (isDefault)
             caption += QLatin1Char('*');
         painter.drawText(QPointF(kLabelLeft, rows[i] - 3), caption);
@@ -99,7 +95,7 @@ void selector(QPainter& painter, const QFont& font, const Setting& setting, cons
     name.setPixelSize(10);
     name.setBold(true);
     painter.setFont(name);
-    upwardText(painter, {136, outputY}, text(setting.caption));
+    upwardText(painter, {136, outputY}, ToQString(setting.caption));
 }
 
 }  // namespace
