@@ -4,7 +4,7 @@ namespace quorvel {
 
 void AppendLineTo(std::string& text, std::string_view line)
 {
-    if (text.empty() || text.ends_with(kLineBreak)) {
+    if (AppendBreak(text.empty() || text.ends_with(kLineBreak)) == AppendedBreak::After) {
         text += line;
         text += kLineBreak;
     } else {

@@ -23,6 +23,15 @@ public:
     virtual void AppendLine(std::string_view line) = 0;
 };
 
+// The append rule itself: where the break goes beside an appended line, by
+// whether the text so far ends at the start of a line (empty, or ending with
+// a break). Every code area, a string or the window's Memo1, follows it.
+enum class AppendedBreak { After, Before };
+constexpr AppendedBreak AppendBreak(bool endsAtLineStart)
+{
+    return endsAtLineStart ? AppendedBreak::After : AppendedBreak::Before;
+}
+
 // Applies the append rule to `text` in place; shared by every code area kept
 // as a string.
 void AppendLineTo(std::string& text, std::string_view line);

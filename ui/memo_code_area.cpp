@@ -29,7 +29,8 @@ void MemoCodeArea::ReplaceAll(std::string_view line)
 void MemoCodeArea::AppendLine(std::string_view line)
 {
     m_edit.movePosition(QTextCursor::End);
-    if (m_memo.document()->lastBlock().text().isEmpty())
+    // Memo1 holds its breaks as blocks: the text ends at a line's start when its last block is empty.
+    if (AppendBreak(m_memo.document()->lastBlock().text().isEmpty()) == AppendedBreak::After)
         m_edit.insertText(ToQString(line) + QLatin1Char('\n'));
     else
         m_edit.insertText(QLatin1Char('\n') + ToQString(line));
