@@ -44,6 +44,7 @@
 #include "ui/pages/page_controls.h"
 #include "ui/pages/timebase_page.h"
 #include "ui/pages/timer_page.h"
+#include "ui/tab_font.h"
 #include "ui/widgets/pictures.h"
 
 TForm1* Form1 = nullptr;
@@ -80,46 +81,6 @@ void pressOnKeys(QPushButton* button, std::initializer_list<QKeySequence> keys,
 }
 
 constexpr int kToolbarHeight = 97;
-
-// The smallest tab font the captions are shrunk to; should a style's margins
-// want still less, its scroll arrows take over.
-constexpr int kSmallestTabFontPixels = 8;
-
-// The tab captions in the page font or, where the style's own margins beside
-// them leave the five tabs too wide for the narrowest notebook, in the largest
-// smaller size at which they fit (9 pixels under Fusion): every caption
-// whole and no scroll arrows, whatever margins the style draws. Narrower
-// margins of the program's own would be undone by a style that wraps
-// another, as qt6ct's does, and cut the captions.
-void fitTabFont(QTabBar& bar)
-{
-    const int width = quorvel::ui::ComputeMainLayout(quorvel::ui::kMinimumWindowWidth).notebookWidth;
-    bar.ensurePolished();  // a style may set its own font when it polishes the bar
-    QFont font = quorvel::ui::fonts::page();
-    bar.setFont(font);  // the bar measures its tabs again at once
-    const int full = bar.sizeHint().width();
-    if (full <= width)
-        return;
-    // The captions shrink with the font, the style's margins do not. Each size
-    // tried loads its faces, so a size is only tried where the captions'
-    // widths, scaled from the page font's, may fit: they scale with the size
-    // to within a pixel or two a tab (each tab's text width is rounded, and
-    // Chinese glyphs are a full em at any size).
-    int captions = 0;
-    for (int i = 0; i < bar.count(); ++i)
-        captions += bar.fontMetrics().horizontalAdvance(bar.tabText(i));
-    const int margins = full - captions;
-    const int slack = 2 * bar.count();
-    const int pagePixels = font.pixelSize();
-    for (int pixels = pagePixels - 1; pixels >= kSmallestTabFontPixels; --pixels) {
-        if (pixels > kSmallestTabFontPixels && margins + captions * pixels / pagePixels > width + slack)
-            continue;
-        font.setPixelSize(pixels);
-        bar.setFont(font);
-        if (bar.sizeHint().width() <= width)
-            return;
-    }
-}
 
 // Where the main window's frame stands where it fits: left 200, top 160.
 constexpr QPoint kPlace(200, 160);
@@ -175,7 +136,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     for (const quorvel::Page& page : quorvel::kPages)
         Page->addTab(pages[static_cast<std::size_t>(page.id)], ToQString(page.caption));
     Page->setCurrentIndex(0);
-    fitTabFont(*Page->tabBar());
+    quorvel::ui::fitTabFont(*Page->tabBar());
     // A style changed while the program runs (qt6ct applies its settings at
     // once) brings its own margins.
     Page->tabBar()->installEventFilter(this);
@@ -464,7 +425,7 @@ bool TForm1::filterEvent(QObject* watched, QEvent* event)
         break;
     case QEvent::StyleChange:
         if (watched == Page->tabBar())
-            fitTabFont(*Page->tabBar());
+            quorvel::ui::fitTabFont(*Page->tabBar());
         break;
     case QEvent::MouseMove:
         if (watched == BannerImage1 || watched == BannerImage2) {
