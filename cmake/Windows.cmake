@@ -7,10 +7,13 @@
 # under wine load from them.
 set(QUORVEL_RUNTIME_DIRS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC 12 warns wrongly inside libstdc++'s operator+(const char*,
-    # std::string&&) once mingw-w64's build inlines it (GCC bug 105651).
+    # GCC 12's flow analysis misfires inside libstdc++'s std::string once
+    # mingw-w64's build inlines it: -Wrestrict in operator+(const char*,
+    # std::string&&) (GCC bug 105651) and -Wmaybe-uninitialized for strings
+    # in aggregates built in place. They stay warnings here; the Linux build
+    # holds the same code to them as errors.
     if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        add_compile_options(-Wno-restrict)
+        add_compile_options(-Wno-error=restrict -Wno-error=maybe-uninitialized)
     endif()
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-search-dirs
         OUTPUT_VARIABLE search_dirs COMMAND_ERROR_IS_FATAL ANY)
