@@ -554,13 +554,15 @@ private slots:
         TForm5 fresh;
         TForm5& viewer = finished ? *m_done : fresh;
         viewer.show();
+        // One change a turn from the start, so the waits below cannot let a
+        // fresh viewer's colouring run to its end on a busy machine.
+        if (!finished)
+            viewer.highlighter()->setRequestsPerTurn(1);
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         viewer.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&viewer));
-        if (!finished) {
-            viewer.highlighter()->setRequestsPerTurn(1);
+        if (!finished)
             QVERIFY(!Finished(viewer));
-        }
         QWidget* focus = QApplication::focusWidget();
         QCOMPARE(focus == Edit(viewer), finished);
         QTest::keyClick(focus ? focus : &viewer, Qt::Key_Escape);
