@@ -9,37 +9,15 @@
 #include <cstring>
 #include <random>
 
-#include "cli/utf16_win32.h"
+#include "generator/win32_util.h"
 
 namespace quorvel::cli {
 namespace {
 
-// Sets errno to the C library's word for Windows' last error; returns false.
+// Sets errno from Windows' last error; returns false.
 bool Failed()
 {
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE:
-        errno = ENOENT;
-        break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-        errno = EACCES;
-        break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        errno = ENOSPC;
-        break;
-    case ERROR_NOT_SAME_DEVICE:
-        errno = EXDEV;
-        break;
-    default:
-        errno = EIO;
-    }
+    win32::SetErrnoFromLastError();
     return false;
 }
 
@@ -62,7 +40,7 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
 {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + L"." + Utf16(std::to_string(random() % 1000000u));
+        temporary = target + L"." + win32::Utf16(std::to_string(random() % 1000000u));
         const HANDLE file =
             CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
@@ -75,7 +53,7 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
 {
-    const std::wstring target = Utf16(path);
+    const std::wstring target = win32::Utf16(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         errno = EISDIR;  // what the move would say less plainly

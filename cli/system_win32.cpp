@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "cli/utf16_win32.h"
+#include "generator/win32_util.h"
 
 namespace quorvel::cli {
 
@@ -25,7 +25,7 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[])
         return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i)
-        args.push_back(Utf8(wide.get()[i]));
+        args.push_back(win32::Utf8(wide.get()[i]));
     return args;
 }
 
@@ -42,7 +42,7 @@ void UseBinaryStandardStreams()
 // POSIX, where it opens and its reading fails, rather than with EACCES.
 std::FILE* OpenForReading(const std::string& path)
 {
-    const std::wstring name = Utf16(path);
+    const std::wstring name = win32::Utf16(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         errno = EISDIR;
