@@ -32,7 +32,8 @@ const char* FullDevice();
 // UTF-8 text (Windows, whose command line is UTF-16).
 bool ArgumentsAreBytes();
 
-// A POSIX shell to run commands through; null where the system has none.
-const char* PosixShell();
+// The path of the POSIX tool `name` ("sh", "bash"); none where the system
+// has no POSIX tools.
+std::optional<std::string> PosixTool(const std::string& name);
 
 }  // namespace quorvel::test

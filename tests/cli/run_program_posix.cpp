@@ -142,7 +142,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 const char* FullDevice() { return "/dev/full"; }
 
-const char* PosixShell() { return "/bin/sh"; }
+std::optional<std::string> PosixTool(const std::string& name) { return "/bin/" + name; }
 
 bool ArgumentsAreBytes() { return true; }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <thread>
 
-#include "cli/utf16_win32.h"
+#include "generator/win32_util.h"
 
 namespace quorvel::test {
 namespace {
@@ -121,7 +121,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         nullInput = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
     Handle outputFile;
     if (io.stdoutPath)
-        outputFile = OpenInheritable(cli::Utf16(io.stdoutPath), GENERIC_WRITE, OPEN_EXISTING);
+        outputFile = OpenInheritable(win32::Utf16(io.stdoutPath), GENERIC_WRITE, OPEN_EXISTING);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -130,11 +130,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     startup.hStdOutput = io.stdoutPath ? outputFile.Get() : out.write.Get();
     startup.hStdError = err.write.Get();
 
-    const std::wstring application = cli::Utf16(program);
+    const std::wstring application = win32::Utf16(program);
     std::wstring line;
     AppendArgument(line, application);
     for (const std::string& arg : args)
-        AppendArgument(line, cli::Utf16(arg));
+        AppendArgument(line, win32::Utf16(arg));
 
     // Wine's CreateProcessW now and then fails with ERROR_INTERNAL_ERROR when
     // thousands of processes are started one after another; the child never
@@ -179,7 +179,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // The null device takes every write.
 const char* FullDevice() { return nullptr; }
 
-const char* PosixShell() { return nullptr; }
+std::optional<std::string> PosixTool(const std::string&) { return std::nullopt; }
 
 // The command line is UTF-16 text.
 bool ArgumentsAreBytes() { return false; }

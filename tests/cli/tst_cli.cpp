@@ -431,13 +431,16 @@ TEST(Output, AWriteFailureIsAFailure)
 // statement must not land in the first page's last comment.
 TEST(Output, OutputsAppendedOneAfterTheOtherReadBackWhole)
 {
+    const std::optional<std::string> sh = test::PosixTool("sh");
+    if (!sh)
+        GTEST_SKIP() << "no POSIX shell here";
     const std::string program = QUORVEL_GEN_PATH;
     const std::string file = testing::TempDir() + "appended.c";
     const test::ProgramResult shell = RunProgram(
-        "/bin/sh", {"-c", "\"$0\" clock > \"$1\" && \"$0\" timer --source 4096Hz --freq 100 >> \"$1\" && "
-                          "\"$0\" adc --no-comments >> \"$1\" && \"$0\" interrupt --enable FIQ_T0 >> \"$1\" && "
-                          "\"$0\" decode --commands \"$1\"",
-                    program, file});
+        *sh, {"-c", "\"$0\" clock > \"$1\" && \"$0\" timer --source 4096Hz --freq 100 >> \"$1\" && "
+                    "\"$0\" adc --no-comments >> \"$1\" && \"$0\" interrupt --enable FIQ_T0 >> \"$1\" && "
+                    "\"$0\" decode --commands \"$1\"",
+              program, file});
     EXPECT_EQ(shell.err, "");
     EXPECT_EQ(shell.out, "quorvel-gen clock\n"
                          "quorvel-gen timer --source 4096Hz --freq 100\n"
@@ -448,7 +451,7 @@ TEST(Output, OutputsAppendedOneAfterTheOtherReadBackWhole)
     EXPECT_EQ(RunGen({"clock", "--", "timer", "--source", "4096Hz", "--freq", "100", "--", "interrupt", "--enable",
                       "FIQ_T0", "--", "adc", "--no-comments"})
                   .out,
-              RunProgram("/bin/cat", {file}).out);
+              RunProgram(*test::PosixTool("cat"), {file}).out);
 }
 
 // ---- one option at a time, through RunDriver --------------------------------

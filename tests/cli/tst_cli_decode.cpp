@@ -315,12 +315,12 @@ TEST(DecodeCommands, RunThroughAShell)
     EXPECT_EQ(decoded.out,
               "quorvel-gen timer --timer T1 --source 4096Hz --reload 0xFFD7 --freq 'it'\\''s $HOME `id` \\ 100'\n");
 
-    const char* sh = test::PosixShell();
+    const std::optional<std::string> sh = test::PosixTool("sh");
     if (!sh)
         GTEST_SKIP() << "no POSIX shell here";
     const std::string program = QUORVEL_GEN_PATH;
     const std::string directory = program.substr(0, program.rfind('/'));
-    const test::ProgramResult shell = test::RunProgram(sh, {"-c", "PATH='" + directory + "':$PATH; " + decoded.out});
+    const test::ProgramResult shell = test::RunProgram(*sh, {"-c", "PATH='" + directory + "':$PATH; " + decoded.out});
     EXPECT_EQ(shell.err, "");
     EXPECT_EQ(shell.out, input);
 }
@@ -755,8 +755,9 @@ TEST_P(ShellQuoting, KeepsControlBytesOffTheTerminal)
     EXPECT_TRUE(std::none_of(quoted.begin(), quoted.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     })) << quoted;
-    if (GetParam().word.find('\0') == std::string::npos) {  // no shell passes a NUL in an argument
-        const test::ProgramResult shell = test::RunProgram("/bin/bash", {"-c", "printf %s " + quoted});
+    const std::optional<std::string> bash = test::PosixTool("bash");
+    if (bash && GetParam().word.find('\0') == std::string::npos) {  // no shell passes a NUL in an argument
+        const test::ProgramResult shell = test::RunProgram(*bash, {"-c", "printf %s " + quoted});
         EXPECT_EQ(shell.out, GetParam().word);
     }
 }

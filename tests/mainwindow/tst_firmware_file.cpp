@@ -18,15 +18,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "generator/code_area.h"
 #include "generator/generators.h"
@@ -58,14 +56,10 @@ void WriteBytes(const QString& path, const std::string& bytes)
     out << bytes;
 }
 
-timespec ModifiedOf(const QString& path)
+std::filesystem::file_time_type ModifiedOf(const QString& path)
 {
-    struct stat st {};
-    ::stat(path.toLocal8Bit().constData(), &st);
-    return st.st_mtim;
+    return std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()));
 }
-
-bool SameTime(timespec a, timespec b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // `text` with `old` replaced by `now` once, as the window should leave the file.
 std::string Replaced(const test::Firmware& file, const std::string& old, const std::string& now)
@@ -245,7 +239,7 @@ void TestFirmwareFile::cancelledOrUnchangedLeavesTheFile()
 {
     const QString path = put(test::kMainCrLf);
     const std::string old = ReadBytes(path);
-    const timespec modified = ModifiedOf(path);
+    const std::filesystem::file_time_type modified = ModifiedOf(path);
     open(path);
 
     // The file's own settings: nothing to write, no question.
@@ -260,7 +254,7 @@ void TestFirmwareFile::cancelledOrUnchangedLeavesTheFile()
     writeBack();
     QCOMPARE(m_writeBacks.size(), std::size_t{1});
     QCOMPARE(ReadBytes(path), old);
-    QVERIFY(SameTime(ModifiedOf(path), modified));
+    QVERIFY(ModifiedOf(path) == modified);
     QVERIFY(!QFile::exists(path + QLatin1Char('~')));
 }
 
