@@ -33,3 +33,7 @@ render_1x_2x update.svg 32 32 update.png
 # banners) is stored unfiltered and uncompressed: reading it is a copy.
 python3 store_png.py icons/quorvel-16.png icons/quorvel-24.png icons/quorvel-32.png icons/quorvel-48.png \
     icons/quorvel-64.png banner1.png banner1@2x.png banner2.png banner2@2x.png
+
+# The icon of quorvel.exe on Windows: every size in one file.
+python3 make_ico.py quorvel.ico icons/quorvel-16.png icons/quorvel-24.png icons/quorvel-32.png \
+    icons/quorvel-48.png icons/quorvel-64.png icons/quorvel-128.png icons/quorvel-256.png

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # quorvel-gen on Linux and quorvel-gen.exe under wine, run on the same table
-# of invocations: standard output, standard error, the exit status and every
-# file a row writes must be the same, byte for byte.
+# of invocations: standard output, standard error, the exit status and the
+# files a row writes or updates must be the same, byte for byte.
 #
 #   tests/windows/parity.sh LINUX_GEN WINDOWS_GEN
 #
@@ -46,6 +46,8 @@ mkdir -p "$fixture/sub" "$fixture/out"
 printf 'OSC_Unit = 0x8F;\r\nT0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\n' >"$fixture/固件 时钟.c"
 printf 'OSC_Unit = 0x13;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD6\xD3\xCE\xAA:Fosc/8;\xD7\xD4\xB6\xAF\xC8\xF5\xD5\xF1' \
     >"$fixture/gbk.inc"
+printf 'void Init(void)\r\n{\r\n\tOSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振\r\n\tT0_Ctrl = 0x34;\t//own words\r\n\tT0 = 0xFFD7;\r\n}\r\n' \
+    >"$fixture/初始化 init.c"
 
 # NAME | standard input (a printf format; "-" for none) | the arguments (shell words)
 rows=$(cat <<'ROWS'
@@ -75,6 +77,11 @@ decode a GBK file|-|decode --commands gbk.inc
 decode a file named in Chinese|-|decode --json '固件 时钟.c'
 output to a file|-|clock --pll 2 -o out/clock.inc
 output to a file named in Chinese|-|--gbk timer --source 4096Hz --freq 100 -o 'out/定时器 T0.inc'
+update a file named in Chinese in place|-|update '初始化 init.c' timer --source 4096Hz --freq 1000
+update, the diff only|-|update '初始化 init.c' timer --source 4096Hz --freq 1000 --diff
+update, keeping a backup|-|update --backup '初始化 init.c' clock --pll 4 -- timer --source 4096Hz --freq 100
+update a GBK file, a page appended|-|update --append gbk.inc timer --source 4096Hz --freq 100
+refused: update of a file that does not exist|-|update missing.c clock
 refused: registers a page cannot set|T1 = 0xFFD7;\r\nDA_Ctrl = 0x7;\r\n|decode
 refused: no assignment|int main(void) { return 0; }|decode --json
 refused: a file that does not exist|-|decode '没有 这个.c'
@@ -96,8 +103,8 @@ version|-|--version
 ROWS
 )
 
-# Runs one row in `dir` and leaves stdout, stderr, status and the written
-# files in `dir`.result/.
+# Runs one row in `dir` and leaves stdout, stderr, status and the folder as
+# the row left it in `dir`.result/.
 run() {
     local dir=$1 input=$2
     shift 2
@@ -113,7 +120,7 @@ run() {
         (cd "$dir" && "$@" <"$dir.input" >"$dir.result/stdout" 2>"$dir.result/stderr") || status=$?
     fi
     echo "$status" >"$dir.result/status"
-    cp -r "$dir/out" "$dir.result/out"
+    cp -r "$dir" "$dir.result/files"
 }
 
 failed=0
@@ -136,7 +143,7 @@ while IFS='|' read -r name input words; do
             od -c "$work/windows.result/$part" | head -8 | sed 's/^/    /'
         fi
     done
-    diff -r "$work/linux.result/out" "$work/windows.result/out" | sed 's/^/  written: /' || true
+    diff -r "$work/linux.result/files" "$work/windows.result/files" | sed 's/^/  files: /' || true
 done <<<"$rows"
 
 echo "$((count - failed)) of $count invocations agree byte for byte"

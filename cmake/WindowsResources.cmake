@@ -1,0 +1,38 @@
+# The version resource of a Windows executable, and its icon: FileVersion and
+# ProductVersion are the project's version, ProductName its name. Does
+# nothing where the target is not built for Windows.
+#
+#   quorvel_windows_resource(TARGET DESCRIPTION "..." [ICON file.ico])
+if(WIN32)
+    enable_language(RC)
+endif()
+
+function(quorvel_windows_resource target)
+    if(NOT WIN32)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "DESCRIPTION;ICON" "" ${ARGN})
+    # "1.7" is 1,7,0,0 in the resource's four numbers.
+    set(numbers)
+    foreach(part MAJOR MINOR PATCH TWEAK)
+        if("${PROJECT_VERSION_${part}}" STREQUAL "")
+            list(APPEND numbers 0)
+        else()
+            list(APPEND numbers ${PROJECT_VERSION_${part}})
+        endif()
+    endforeach()
+    string(JOIN "," QUORVEL_RC_NUMBERS ${numbers})
+    set(QUORVEL_RC_NAME ${target})
+    set(QUORVEL_RC_FILE ${target}.exe)
+    set(QUORVEL_RC_DESCRIPTION "${ARG_DESCRIPTION}")
+    if(QUORVEL_RC_DESCRIPTION MATCHES "[\"\\\r\n]")
+        message(FATAL_ERROR "${target}: the description lands in a resource string: no quotes, backslashes or breaks")
+    endif()
+    set(QUORVEL_RC_ICON "")
+    if(ARG_ICON)
+        set(QUORVEL_RC_ICON "\nIDI_ICON1 ICON \"${ARG_ICON}\"\n")
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_resource.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()
