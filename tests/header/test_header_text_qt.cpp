@@ -32,7 +32,8 @@ private slots:
     void bytesAgreeWithQtsEncoder()
     {
         QStringEncoder encoder("GBK");
-        QVERIFY(encoder.isValid());
+        if (!encoder.isValid())
+            QSKIP("this Qt has no GBK encoder (built without ICU); tst_gbk checks the system's table code by code");
         QByteArray expected;
         for (const QString& line : HeaderText().lines)
             expected += encoder.encode(line) + "\r\n";

@@ -822,7 +822,7 @@ private slots:
         QProcess other;
         other.start(QStringLiteral(QUORVEL_SAVE_PROBE), {folder.dir.path(), QStringLiteral("hold")});
         QVERIFY(other.waitForReadyRead(60000));
-        QCOMPARE(other.readLine(), QByteArray("ready\n"));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));  // "\r\n" from a Windows probe
         const QStringList during = entries();
         QCOMPARE(during.size(), 2);
 

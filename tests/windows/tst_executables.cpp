@@ -73,8 +73,8 @@ int IconSizes(const char* path)
     HRSRC found = nullptr;
     EnumResourceNamesW(
         module, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */,
-        [](HMODULE, LPCWSTR type, LPWSTR name, LONG_PTR param) -> BOOL {
-            *reinterpret_cast<HRSRC*>(param) = FindResourceW(nullptr, name, type);
+        [](HMODULE of, LPCWSTR type, LPWSTR name, LONG_PTR param) -> BOOL {
+            *reinterpret_cast<HRSRC*>(param) = FindResourceW(of, name, type);
             return FALSE;  // the first one
         },
         reinterpret_cast<LONG_PTR>(&found));
