@@ -59,7 +59,12 @@ std::string_view Trimmed(std::string_view text)
 
 class Scanner {
 public:
-    Scanner(std::string_view text, bool gbk) : text_(text), gbk_(gbk) {}
+    Scanner(std::string_view text, bool gbk) : text_(text), gbk_(gbk)
+    {
+        // A BOM is no character of the first line: a directive may follow it.
+        if (!gbk && text.starts_with("\xEF\xBB\xBF"))
+            i_ = 3;
+    }
 
     std::vector<Token> Run()
     {

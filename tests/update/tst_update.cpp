@@ -460,6 +460,16 @@ TEST(Update, ACommentEndsADirectiveAsTheReaderHasIt)
     EXPECT_EQ(result.text, "#define X 1 // a comment \\\r\nINT_Ctrl = 0x2000;\r\n");
 }
 
+// A directive right after the BOM is one, as the code reader has it: its
+// "/*" runs to the line's end and opens no comment over the code below.
+TEST(Update, ADirectiveAfterTheBomIsOne)
+{
+    const std::string text = "\xEF\xBB\xBF#/* 1\nINT_Ctrl = 0x7;\n";
+    const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Interrupts({13})});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, "\xEF\xBB\xBF#/* 1\nINT_Ctrl = 0x2000;\n");
+}
+
 // In GBK a character's second byte may be a backslash or a letter: it ends
 // no string and starts no name.
 TEST(Update, GbkSecondBytesAreNoCode)
