@@ -1,5 +1,5 @@
 // Saves reg061.h into a folder in a process of its own, for tests that kill
-// or hold a save midway (test_viewer).
+// or hold a save midway (tst_viewer).
 //
 //   viewer_save_probe FOLDER          save, exit 0, or 1 with the reason on stderr
 //   viewer_save_probe FOLDER hold     the same, but with the temporary complete

@@ -103,4 +103,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestGbkOffsets)
-#include "test_gbk_offsets.moc"
+#include "tst_gbk_offsets.moc"

@@ -925,4 +925,4 @@ private slots:
 };
 
 QTEST_MAIN(TestViewer)
-#include "test_viewer.moc"
+#include "tst_viewer.moc"

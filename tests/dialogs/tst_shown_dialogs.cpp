@@ -114,4 +114,4 @@ void ShownDialogsTest::inked()
 }
 
 QTEST_MAIN(ShownDialogsTest)
-#include "shown_dialogs_test.moc"
+#include "tst_shown_dialogs.moc"

@@ -375,4 +375,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestHighlighter)
-#include "test_highlighter.moc"
+#include "tst_highlighter.moc"

@@ -136,4 +136,4 @@ void PicturesTest::labelShowsDevicePixels()
 }
 
 QTEST_MAIN(PicturesTest)
-#include "pictures_test.moc"
+#include "tst_pictures.moc"

@@ -47,4 +47,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestViewerQuit)
-#include "test_viewer_quit.moc"
+#include "tst_viewer_quit.moc"

@@ -181,4 +181,4 @@ void TimebasePictureTest::marksColumnFree()
 }
 
 QTEST_MAIN(TimebasePictureTest)
-#include "timebase_picture_test.moc"
+#include "tst_timebase_picture.moc"

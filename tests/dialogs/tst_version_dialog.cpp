@@ -180,4 +180,4 @@ void VersionDialogTest::keysClose()
 }
 
 QTEST_MAIN(VersionDialogTest)
-#include "version_dialog_test.moc"
+#include "tst_version_dialog.moc"

@@ -328,4 +328,4 @@ void UsageDialogTest::escapeCloses()
 }
 
 QTEST_MAIN(UsageDialogTest)
-#include "usage_dialog_test.moc"
+#include "tst_usage_dialog.moc"

@@ -43,4 +43,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(TestHeaderTextQt)
-#include "test_header_text_qt.moc"
+#include "tst_header_text_qt.moc"
