@@ -1,0 +1,51 @@
+#include "cli/streams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/output_file.h"
+#include "cli/system.h"
+
+namespace quorvel::cli {
+namespace {
+
+// The whole of `stream`, as bytes.
+ReadResult ReadAll(std::FILE* stream)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream);
+        bytes.append(buffer, n);
+        if (n < sizeof buffer)
+            break;
+    }
+    if (std::ferror(stream))
+        return ReadFailure{std::strerror(errno)};
+    return bytes;
+}
+
+}  // namespace
+
+Inputs SystemInputs()
+{
+    return {[] { return ReadAll(stdin); },
+            [](const std::string& path) -> ReadResult {
+                std::FILE* file = OpenForReading(path);
+                if (!file)
+                    return ReadFailure{std::strerror(errno)};
+                ReadResult read = ReadAll(file);
+                std::fclose(file);
+                return read;
+            }};
+}
+
+Outputs SystemOutputs()
+{
+    return {WriteWholeFile, [](std::string_view piece) {
+                return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size() && std::fflush(stdout) == 0;
+            }};
+}
+
+}  // namespace quorvel::cli
