@@ -1,20 +1,14 @@
 #include "cli/decode_output.h"
 
-#include <algorithm>
-#include <array>
-#include <limits>
 #include <optional>
-#include <span>
 #include <variant>
 
 #include "cli/command_line.h"
+#include "cli/commands_of_code.h"
 #include "cli/json.h"
-#include "cli/options.h"
 #include "cli/text.h"
-#include "generator/code_area.h"
 #include "generator/format.h"
 #include "generator/gbk.h"
-#include "generator/generators.h"
 #include "generator/reload.h"
 #include "generator/utf8.h"
 
@@ -272,167 +266,6 @@ Json AssignmentJson(const Assignment& a)
     });
 }
 
-// ---- the commands -------------------------------------------------------------------
-
-bool IsPlain(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
-}
-
-bool IsControl(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-// What the commands need of the assignments: for each register, where its
-// first assignment stands among them and whether any had a comment, and the
-// meaning of the reload the page takes.
-struct CommandFacts {
-    std::array<std::uint64_t, kRegisters.size()> first{};  // 1-based position; 0: not assigned
-    std::array<bool, kRegisters.size()> commented{};
-    std::array<std::optional<ReloadMeaning>, 2> takenReload;  // [T0], [T1]
-};
-
-class CommandWriter {
-public:
-    CommandWriter(InputEncoding encoding, const CommandFacts& facts) : encoding_(encoding), facts_(facts) {}
-
-    // A page's command, and where its first line stands among the assignments.
-    std::pair<std::uint64_t, std::string> Line(const PageSettings& page)
-    {
-        args_ = {Str(kProgram)};
-        if (encoding_ == InputEncoding::Gbk)
-            Flag(kGbkOption);
-        std::visit([this](const auto& record) { Add(record); }, page);
-
-        StringCodeArea withComments;
-        StringCodeArea without;
-        Generate(page, true, withComments);
-        Generate(page, false, without);
-        // Only a page whose lines can carry comments has the option.
-        if (withComments.Text() != without.Text() && !commented_)
-            Flag(kNoCommentsOption);
-
-        std::vector<std::string> words;
-        for (const std::string& arg : args_)
-            words.push_back(ShellWord(arg));
-        return {first_, Join(words, " ")};
-    }
-
-private:
-    void Flag(std::string_view name) { args_.push_back(Dashed(name)); }
-    void Value(std::string_view name, std::string value)
-    {
-        Flag(name);
-        args_.push_back(std::move(value));
-    }
-
-    // The page's command; where the lines of `registers` start and whether they had comments.
-    void Begin(PageId id, std::span<const Register> registers)
-    {
-        args_.push_back(Str(kPages[static_cast<std::size_t>(id)].command));
-        commented_ = false;
-        first_ = std::numeric_limits<std::uint64_t>::max();
-        for (const Register reg : registers) {
-            const auto r = static_cast<std::size_t>(reg);
-            if (facts_.first[r] != 0)
-                first_ = std::min(first_, facts_.first[r]);
-            commented_ = commented_ || facts_.commented[r];
-        }
-    }
-
-    // Every setting not at its default: a flag, or the option with the choice.
-    template <class Record, std::size_t N>
-    void Settings(const Record& record, const std::array<Field<Record>, N>& fields)
-    {
-        for (const Field<Record>& field : fields) {
-            const Setting& setting = *field.setting;
-            const int choice = field.Get(record);
-            if (setting.option.name.empty() || choice == setting.defaultChoice)
-                continue;
-            if (setting.option.flagChoice >= 0)
-                Flag(setting.option.name);
-            else
-                Value(setting.option.name, ChoiceArgument(setting, choice));
-        }
-    }
-
-    void Add(const ClockSettings& s)
-    {
-        Begin(PageId::Clock, PageRegisters(PageId::Clock));
-        Settings(s, kClockFields);
-    }
-    void Add(const TimebaseSettings& s)
-    {
-        Begin(PageId::Timebase, PageRegisters(PageId::Timebase));
-        Settings(s, kTimebaseFields);
-    }
-    void Add(const AdcSettings& s)
-    {
-        Begin(PageId::Adc, PageRegisters(PageId::Adc));
-        Settings(s, kAdcFields);
-    }
-    void Add(const InterruptSettings& s)
-    {
-        Begin(PageId::Interrupt, PageRegisters(PageId::Interrupt));
-        std::vector<std::string> captions;
-        for (const interrupt::Source& source : interrupt::kSources) {
-            if (s.enabled[static_cast<std::size_t>(source.bit)])
-                captions.push_back(Str(source.caption));
-        }
-        if (!captions.empty())
-            Value(interrupt::kEnableOption, Join(captions, ","));
-    }
-
-    void Add(const TimerSettings& s)
-    {
-        const TimerId t = s.timer;
-        // The registers of this timer alone: the other one is a page of its own.
-        const std::array<Register, 3> registers = {timer::ControlRegister(t), timer::ReloadRegister(t),
-                                                   timer::PwmRegister(t)};
-        Begin(PageId::Timer, registers);
-        const int timerChoice = timer::ChoiceOfTimer(t);
-        if (timerChoice != timer::kTimer.defaultChoice)
-            Value(timer::kTimer.option.name, ChoiceArgument(timer::kTimer, timerChoice));
-        if (s.source != timer::StopIndex(t))
-            Value(timer::kSourceOption, Str(timer::SourceAt(t, s.source).caption));
-        if (s.reload)
-            AddReload(t, *s.reload);
-        if (s.pwmWanted)
-            Value(timer::kPwmOption, s.pwmText);
-    }
-
-    // The calculator where the comment's frequency gives the value, with the
-    // PLL or TMB1 it was given; otherwise the value itself and the comment's text.
-    void AddReload(TimerId t, const ComputedReload& reload)
-    {
-        const std::optional<ReloadMeaning>& meaning = facts_.takenReload[static_cast<std::size_t>(t)];
-        // A comment's text that quorvel-gen would refuse to write is left out.
-        const bool writable = meaning && meaning->commentFrequency &&
-                              !CodeTextError(timer::kWantedCaption, *meaning->commentFrequency);
-        if (writable && meaning->commentAgrees) {
-            if (meaning->pll && *meaning->pll != timer::kPll2.defaultChoice)
-                Value(timer::kPll2.option.name, ChoiceArgument(timer::kPll2, *meaning->pll));
-            const int tmb1 = timebase::Tmb1OfStored(meaning->storedTimebaseCtrl.value_or(0));
-            if (meaning->storedTimebaseCtrl && tmb1 != timebase::kTmb1.defaultChoice)
-                Value(timebase::kTmb1.option.name, ChoiceArgument(timebase::kTmb1, tmb1));
-            Value(timer::kWantedOption, *meaning->commentFrequency);
-            return;
-        }
-        Value(timer::kReloadOption, FormatRegisterValue(reload.value));
-        if (writable)
-            Value(timer::kWantedOption, *meaning->commentFrequency);
-    }
-
-    InputEncoding encoding_;
-    const CommandFacts& facts_;
-    std::vector<std::string> args_;
-    std::uint64_t first_ = 0;
-    bool commented_ = false;
-};
-
 // ---- writing as the code is read ------------------------------------------------------
 
 std::string_view ProblemKindName(ProblemKind kind)
@@ -543,23 +376,6 @@ private:
     CommandFacts facts_;
 };
 
-std::string PageCommands(InputEncoding encoding, const DecodedPages& pages, const CommandFacts& facts)
-{
-    CommandWriter writer(encoding, facts);
-    std::vector<std::pair<std::uint64_t, std::string>> lines;
-    for (const PageSettings& page : PagesFound(pages))
-        lines.push_back(writer.Line(page));
-    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string text;
-    for (const auto& line : lines)
-        text += line.second + '\n';
-    return text;
-}
-
-}  // namespace
-
-namespace {
-
 DecodeOutput DecodeAndWrite(std::string_view bytes, DecodeForm form, const OutputWriter* write)
 {
     DecodeOutput output;
@@ -608,128 +424,6 @@ DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form) { return Deco
 DecodeOutput WriteDecoded(std::string_view bytes, DecodeForm form, const OutputWriter& write)
 {
     return DecodeAndWrite(bytes, form, &write);
-}
-
-std::string ProblemMessage(const Problem& p)
-{
-    std::string text;
-    switch (p.kind) {
-    case ProblemKind::NoAssignment:
-        text = "no register assignment found";
-        break;
-    case ProblemKind::UnterminatedComment:
-        text = "a comment opened with /* is never closed: the rest of the text is read as a comment";
-        break;
-    case ProblemKind::UnterminatedDisabled:
-        text = "#if 0 without #endif: the preprocessor drops the rest of the text";
-        break;
-    case ProblemKind::NotTerminated:
-        text = "the statement does not end with ';'";
-        break;
-    case ProblemKind::NoValue:
-        text = "has no value";
-        break;
-    case ProblemKind::NameInValue:
-        text = "is set to " + p.text + (p.text == p.word ? std::string() : ", which names " + p.word) +
-               ": a macro or a variable, whose value is not known here";
-        break;
-    case ProblemKind::ChainedAssignment:
-        text = "is set to " + p.text + ", which assigns again: a chained assignment is not read";
-        break;
-    case ProblemKind::NotConstant:
-        text = "is set to " + p.text + ", which is neither an integer literal nor a constant expression of literals";
-        break;
-    case ProblemKind::InvalidLiteral:
-        text = p.text + " is not a valid integer literal";
-        break;
-    case ProblemKind::TooLarge:
-        text = "the value " + p.text + " does not fit in 16 bits";
-        break;
-    case ProblemKind::CompoundAssignment:
-        text = "is changed with " + p.text + ", not set: the value it ends with is not known";
-        break;
-    case ProblemKind::WholeTimerRegister: {
-        const TimerId t = timer::TimerOfRegister(*p.reg);
-        const std::string control = Str(Info(timer::ControlRegister(t)).name);
-        const std::string pwm = Str(Info(timer::PwmRegister(t)).name);
-        text = "writes the whole register that holds " + control + " and " + pwm + "; the timer page reads only " +
-               control + " and " + pwm;
-        break;
-    }
-    case ProblemKind::StrayBits:
-        text = "bits " + FormatRegisterValue(p.value) + " are set, which no setting of the page sets";
-        break;
-    case ProblemKind::MissingFixedBits:
-        text = "bits " + FormatRegisterValue(p.value) + " are clear, but the page always sets " +
-               FormatRegisterValue(Info(*p.reg).fixedBits);
-        break;
-    case ProblemKind::NoChoice:
-        text = "\"" + Str(p.setting->caption) + "\" (bits " + FormatRegisterValue(p.setting->mask) + ") holds " +
-               std::to_string(p.value) + ", which is none of its " + std::to_string(p.setting->ChoiceCount()) +
-               " choices";
-        break;
-    case ProblemKind::SleepOptionCleared:
-        text = "\"" + Str(clock::kSleepRuns.caption) +
-               "\" is clear, but the page offers that choice only with the CPU clock \"" +
-               Str(clock::kCpuClockChoices[clock::kSleepCpuClock].caption) + "\" and checks it for every other";
-        break;
-    case ProblemKind::NoTimerSource:
-        text = FormatRegisterValue(p.value) + " is the control value of no clock source of " +
-               Str(timer::TimerName(timer::TimerOfRegister(*p.reg)));
-        break;
-    case ProblemKind::NeedsControl:
-        text = "needs " + Str(Info(timer::ControlRegister(timer::TimerOfRegister(*p.reg))).name) +
-               ": without the clock source the timer page cannot be set";
-        break;
-    case ProblemKind::NoSourceFrequency:
-        text = "the clock source \"" + Str(timer::SourceAt(timer::TimerOfRegister(*p.reg), p.source).caption) +
-               "\" has no known frequency, and the page offers no reload for it";
-        break;
-    case ProblemKind::PwmAboveMax:
-        text = "the PWM value " + std::to_string(p.value) + " is above " + std::to_string(timer::kPwmMax);
-        break;
-    }
-    if (p.more > 0)
-        text += " (and " + std::to_string(p.more) + " more like it on this line)";
-    return text;
-}
-
-std::string ProblemLine(const Problem& p)
-{
-    std::string line;
-    if (p.line > 0)
-        line += "line " + std::to_string(p.line) + ": ";
-    if (!p.name.empty())
-        line += p.name + ": ";
-    return line + ProblemMessage(p);
-}
-
-std::string ShellWord(std::string_view word)
-{
-    if (!word.empty() && std::all_of(word.begin(), word.end(), IsPlain))
-        return Str(word);
-    if (std::none_of(word.begin(), word.end(), IsControl)) {
-        std::string quoted = "'";
-        for (const char c : word)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-    std::string quoted = "$'";
-    for (const char c : word) {
-        if (c == '\'' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (IsControl(c)) {
-            const auto byte = static_cast<unsigned char>(c);
-            quoted += '\\';
-            quoted += static_cast<char>('0' + (byte >> 6));
-            quoted += static_cast<char>('0' + ((byte >> 3) & 7));
-            quoted += static_cast<char>('0' + (byte & 7));
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
 }
 
 }  // namespace quorvel::cli
