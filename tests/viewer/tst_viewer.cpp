@@ -606,14 +606,22 @@ private slots:
         QFETCH(bool, desktopExists);
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        // Without user-dirs.dirs the desktop is $HOME/Desktop.
+        // Where the desktop follows HOME (without user-dirs.dirs it is
+        // $HOME/Desktop), it and the home folder are the test's own. Windows
+        // takes both from the user's profile: that desktop is the user's,
+        // and the test leaves it as it is.
         const EnvironmentOverride homeVariable("HOME", home.path());
         const EnvironmentOverride config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        QCOMPARE(desktop, home.filePath(QStringLiteral("Desktop")));
-        if (desktopExists)
+        QVERIFY(!desktop.isEmpty());
+        const bool ownDesktop = desktop == home.filePath(QStringLiteral("Desktop"));
+        if (ownDesktop && desktopExists)
             QVERIFY(QDir().mkpath(desktop));
-        const QString start = desktopExists ? desktop : home.path();
+        if (!ownDesktop && QFileInfo(desktop).isDir() != desktopExists)
+            QSKIP("the desktop folder is the user's own here, and the test does not make or remove it");
+        const QString start = desktopExists ? desktop : QDir::homePath();
+        if (ownDesktop)
+            QCOMPARE(QDir::homePath(), home.path());
 
         TForm5 viewer;
         auto* save = viewer.findChild<QAction*>(QStringLiteral("qaa1"));
