@@ -1,5 +1,8 @@
-// C text read into tokens for the code reader: comments, literals and
-// preprocessor lines read over, "#if 0" groups followed, lines counted.
+// C text read into tokens: comments, literals and preprocessor lines read
+// over, "#if 0" groups followed, lines counted. The code reader and the
+// firmware updater's statement finder both read through it, so that they
+// cannot disagree on where a statement stands or whether the preprocessor
+// drops it.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,11 +53,30 @@ struct LineComment {
     std::size_t end = 0;
 };
 
+// A GBK character at `at` of `text`: a lead byte 0x81..0xFE and a trail byte
+// 0x40..0xFE but 0x7F. The trail byte may be an ASCII letter, a brace or a
+// backslash, which is part of the character and of no token.
+inline bool IsGbkPair(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    return at + 1 < text.size() && byte(at) >= 0x81 && byte(at) <= 0xFE && byte(at + 1) >= 0x40 &&
+           byte(at + 1) != 0x7F && byte(at + 1) != 0xFF;
+}
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// How the bytes of a text are to be read.
+enum class Bytes {
+    Utf8,  // a leading BOM is no part of the first line
+    Gbk,   // as GBK: the two bytes of a character are read together
+};
+
 // Tokens one at a time. Comments, string and character literals and
 // preprocessor lines are read over, so that a register named in them is not
-// taken for an assignment. Bytes of GBK or UTF-8 outside comments and
-// literals become tokens of their own, which no rule matches. Lines are
-// counted at LF; a CR is a blank.
+// taken for an assignment. Bytes of UTF-8 outside comments and literals
+// become tokens of their own, and so does each GBK character: no rule
+// matches them. Lines are counted at LF; a CR, a form feed and a vertical
+// tab are blanks. Offsets are into the text as given, BOM and all.
 //
 // The conditional directives are followed: a group under "#if 0", or the
 // "#else" of an "#if 1", is code the preprocessor drops, and its tokens come
@@ -61,7 +84,12 @@ struct LineComment {
 // groups are taken as active.
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) {}
+    explicit Lexer(std::string_view text, Bytes bytes = Bytes::Utf8) : text_(text), gbk_(bytes == Bytes::Gbk)
+    {
+        // After a BOM the first line starts: a directive may stand there.
+        if (!gbk_ && text.starts_with(kUtf8Bom))
+            i_ = kUtf8Bom.size();
+    }
 
     Token Next()
     {
@@ -83,6 +111,8 @@ public:
                 continue;
             }
             lineStart_ = false;
+            // A comment ends at an LF or a "*/", neither of which can be a
+            // GBK character's trail byte: its end is found by bytes.
             if (text_.compare(i_, 2, "//") == 0) {
                 std::size_t end = text_.find('\n', i_);
                 if (end == std::string_view::npos)
@@ -154,14 +184,21 @@ private:
         return token;
     }
 
+    // The bytes of the character at `at`: 2 for a GBK pair, else 1 (a UTF-8
+    // character's other bytes are no ASCII, and read one by one).
+    std::size_t CharLength(std::size_t at) const { return gbk_ && IsGbkPair(text_, at) ? 2 : 1; }
+
     Token Lex(char c)
     {
         const std::size_t n = text_.size();
+        if (CharLength(i_) == 2)
+            return Make(TokenKind::Other, 2);
         if (c == '"' || c == '\'') {
-            // Up to the matching quote, or the end of the line for an unclosed one.
+            // Up to the matching quote, or the end of the line for an unclosed
+            // one; a backslash escapes the character after it.
             std::size_t k = i_ + 1;
             while (k < n && text_[k] != c && text_[k] != '\n')
-                k += text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? 2 : 1;
+                k += text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? 1 + CharLength(k + 1) : CharLength(k);
             const std::size_t end = k < n && text_[k] == c ? k + 1 : k;
             return Make(TokenKind::Other, end - i_);
         }
@@ -203,10 +240,23 @@ private:
     {
         const std::size_t n = text_.size();
         const LineNumber line = line_;
-        std::string logical;  // the directive's text, comments and continuations left out
+        // Only the start of the directive's text is kept, comments and
+        // continuations left out: the keyword and a short condition.
+        constexpr std::size_t kKept = 64;
+        std::string logical;
+        bool cut = false;  // more than blanks past what is kept
         std::size_t k = i_ + 1;
+        const auto keep = [&](std::size_t length) {
+            if (logical.size() < kKept)
+                logical.append(text_.substr(k, length));
+            else
+                cut = cut || !IsBlank(text_[k]);
+            k += length;
+        };
         while (k < n && text_[k] != '\n') {
-            if (text_[k] == '\\' && k + 1 < n && text_[k + 1] == '\n') {
+            if (CharLength(k) == 2) {
+                keep(2);
+            } else if (text_[k] == '\\' && k + 1 < n && text_[k + 1] == '\n') {
                 k += 2;
                 ++line_;
             } else if (text_[k] == '\\' && k + 2 < n && text_[k + 1] == '\r' && text_[k + 2] == '\n') {
@@ -216,14 +266,12 @@ private:
                 while (k < n && text_[k] != '\n')
                     ++k;
             } else {
-                // Only the start matters: the keyword and a short condition.
-                if (logical.size() < 64)
-                    logical += text_[k];
-                ++k;
+                keep(1);
             }
         }
         i_ = k;
-        Conditional(logical, line);
+        // What was cut is no part of the condition when a comment starts before it.
+        Conditional(logical, !cut || logical.find("/*") != std::string::npos, line);
     }
 
     static std::string_view Trimmed(std::string_view s)
@@ -237,9 +285,12 @@ private:
         return s;
     }
 
-    static Condition ConditionOf(std::string_view expression)
+    // A condition not read whole is not known.
+    static Condition ConditionOf(std::string_view expression, bool whole)
     {
         expression = Trimmed(expression);
+        if (!whole)
+            return Condition::Unknown;
         if (expression == "0")
             return Condition::False;
         if (expression == "1")
@@ -247,7 +298,7 @@ private:
         return Condition::Unknown;
     }
 
-    void Conditional(std::string_view logical, LineNumber line)
+    void Conditional(std::string_view logical, bool whole, LineNumber line)
     {
         std::string_view rest = Trimmed(logical);
         std::size_t keywordLength = 0;
@@ -267,11 +318,11 @@ private:
             return;
         }
         if (opens) {
-            const Condition c = keyword == "if" ? ConditionOf(rest) : Condition::Unknown;
+            const Condition c = keyword == "if" ? ConditionOf(rest, whole) : Condition::Unknown;
             groups_.push_back({outer, outer && c != Condition::False, c == Condition::True, line});
         } else if (keyword == "elif" && !groups_.empty()) {
             Group& g = groups_.back();
-            const Condition c = ConditionOf(rest);
+            const Condition c = ConditionOf(rest, whole);
             g.active = g.outerActive && !g.decided && c != Condition::False;
             g.decided = g.decided || c == Condition::True;
             g.line = line;
@@ -286,6 +337,7 @@ private:
     }
 
     std::string_view text_;
+    bool gbk_ = false;
     std::size_t i_ = 0;
     LineNumber line_ = 1;
     bool lineStart_ = true;  // only blanks so far on this line

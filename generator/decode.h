@@ -1,12 +1,13 @@
 // The code reader: register code in, the page settings it means out.
 //
-// It reads C text as bytes (UTF-8, or GBK left as it is; CR LF or LF) and
-// finds every statement that assigns to a register the pages write:
-// `NAME = value;`, where the value is an integer literal or a constant
-// expression of literals (| ^ & << >> + - ~ and parentheses). Each value is
-// read back through the same model rows that encode it, so a setting's
-// encoding and decoding cannot disagree. Code the preprocessor drops
-// (`#if 0` up to its `#else` or `#endif`) is listed, not read.
+// It reads C text as bytes (UTF-8, a leading BOM passed over, or GBK left
+// as it is; CR LF or LF) and finds every statement that assigns to a
+// register the pages write: `NAME = value;`, where the value is an integer
+// literal or a constant expression of literals (| ^ & << >> + - ~ and
+// parentheses). Each value is read back through the same model rows that
+// encode it, so a setting's encoding and decoding cannot disagree. Code the
+// preprocessor drops (`#if 0` up to its `#else` or `#endif`) is listed, not
+// read.
 //
 // Whatever cannot be read is named as a problem, never dropped: a macro on
 // the right side, a compound assignment, a value no setting of the page

@@ -1,7 +1,9 @@
 // Where the register statements of a C text stand, as byte spans: what the
-// firmware updater replaces in place. The scan reads over comments, string
-// and character literals and preprocessor lines, and knows which lines
-// `#if 0` (or the `#else` of `#if 1`) leaves out of the program.
+// firmware updater replaces in place. The text is read through the code
+// reader's own tokens (c_lexer.h): comments, string and character literals
+// and preprocessor lines are read over, and the lines `#if 0` (or the
+// `#else` of `#if 1`) leaves out of the program are known, exactly as the
+// code reader has them.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +44,8 @@ struct RegisterStatement {
 // Every assignment to a register the pages write, in the order of the text.
 // A member that shares a register's name (s.T0 = 1, p->T0 = 1) is none.
 // With `gbk` the text is read as GBK: a character's second byte is part of
-// the character, even where it is an ASCII letter or a backslash.
+// the character, even where it is an ASCII letter or a backslash. Otherwise
+// it is UTF-8, and a leading BOM is no part of the first line.
 std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, bool gbk = false);
 
 // Whether code outside comments, literals and left-out lines names the

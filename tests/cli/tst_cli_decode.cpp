@@ -428,6 +428,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 4: INT_Ctrl = 0x0 (中断系统)\n"
                 "  checked: none\n"
                 "  handlers: none\n"},
+        ReadRow{"report: a directive right after a BOM",
+                {"decode"},
+                "\xEF\xBB\xBF#/* 1\nTimebase_Ctrl = 0xF;\n",
+                "line 2: Timebase_Ctrl = 0xF (时基)\n"
+                "  TMB2: 1024Hz\n"
+                "  TMB1: 64Hz\n"},
         ReadRow{"report: control characters in a comment escaped",
                 {"decode"},
                 "Timebase_Ctrl = 0xF; // \x1B[31mred\t\x7F",

@@ -413,6 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "| pages: timebase"},
         Snippet{"unknown_condition_is_read", "#ifdef BOARD_B\nTimebase_Ctrl = 3;\n#endif",
                 "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
+        Snippet{"a_condition_too_long_to_keep_is_not_known",
+                "#if 0" + std::string(70, ' ') + "|| 1\nTimebase_Ctrl = 3;\n#endif",
+                "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
+        Snippet{"a_directive_right_after_a_bom", "\xEF\xBB\xBF#/* 1\nTimebase_Ctrl = 3;",
+                "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
         Snippet{"the_last_assignment_is_taken", "Timebase_Ctrl = 1;\nvoid f(void) { Timebase_Ctrl = 2; }",
                 "Timebase_Ctrl@1=0x1 superseded TMB2=128Hz TMB1=16Hz; Timebase_Ctrl@2=0x2 taken TMB2=128Hz TMB1=32Hz "
                 "| pages: timebase"}),
@@ -695,7 +700,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1, 1},
         SpanCase{"compound", "INT_Ctrl |= 0x0004;", "INT_Ctrl |= 0x0004;", "", 1, 1},
         SpanCase{"in_if_0", "#if 0\nOSC_Unit = 0x99;   // old\n#endif\n", "OSC_Unit = 0x99;", "// old", 2, 2},
-        SpanCase{"unterminated", "Timebase_Ctrl = 3 }", "Timebase_Ctrl = 3", "", 1, 1}),
+        SpanCase{"unterminated", "Timebase_Ctrl = 3 }", "Timebase_Ctrl = 3", "", 1, 1},
+        SpanCase{"after_a_bom_and_a_directive", "\xEF\xBB\xBF#/* x\nT0 = 1; // c\n", "T0 = 1;", "// c", 2, 2}),
     CaseName<SpanCase>);
 
 // ---- growth ---------------------------------------------------------------------------

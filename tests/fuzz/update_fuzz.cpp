@@ -1,7 +1,8 @@
-// libFuzzer entry point for the firmware updater: any file that reads back
-// without a problem is a fixed point of an update with the settings it reads
-// as (once the registers its pages write and it lacks are added), and an
-// update never writes what it refuses.
+// libFuzzer entry point for the firmware updater: its statement finder
+// finds the statements the code reader reads, where the reader has them;
+// any file that reads back without a problem is a fixed point of an update
+// with the settings it reads as (once the registers its pages write and it
+// lacks are added); and an update never writes what it refuses.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "generator/decode.h"
 #include "generator/gbk.h"
+#include "generator/register_statements.h"
 #include "generator/update.h"
 #include "generator/utf8.h"
 
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const bool bom = bytes.starts_with("\xEF\xBB\xBF");
     std::string utf8(bom ? bytes.substr(3) : bytes);
-    if (!quorvel::IsValidUtf8(utf8)) {
+    const bool gbk = !quorvel::IsValidUtf8(utf8);
+    if (gbk) {
         if (bom)
             return 0;  // a BOM says UTF-8: the update refuses it, as it must
         auto converted = quorvel::GbkToUtf8(utf8);
@@ -42,6 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         utf8 = std::move(std::get<std::string>(converted));
     }
     const quorvel::DecodeResult decoded = quorvel::DecodeRegisterCode(utf8);
+
+    // Statement by statement, leaving out those the finder sees inside
+    // another one (T0 = T1 = 5;), which the reader reads as one: the same
+    // register at the same line, dropped or not alike, and in UTF-8 at the
+    // same byte (the reader's text has no BOM).
+    const std::vector<quorvel::RegisterStatement> found = quorvel::FindRegisterStatements(bytes, gbk);
+    std::size_t next = 0;
+    std::size_t outerEnd = 0;
+    for (const quorvel::RegisterStatement& s : found) {
+        if (s.begin < outerEnd)
+            continue;
+        outerEnd = s.end;
+        Require(next < decoded.assignments.size(), "the updater finds a statement the code reader does not read");
+        const quorvel::Assignment& a = decoded.assignments[next++];
+        Require(a.reg == s.reg && a.line == s.line, "the updater and the code reader see other statements");
+        Require((a.form == quorvel::AssignmentForm::Disabled) == s.inDeadCode,
+                "the updater and the code reader disagree on what #if 0 drops");
+        Require(gbk || a.span.begin + (bom ? 3 : 0) == s.begin, "the updater and the code reader place a statement apart");
+    }
+    Require(next == decoded.assignments.size(), "the code reader reads a statement the updater does not find");
+
     const std::vector<quorvel::PageSettings> pages = quorvel::PagesFound(decoded);
     if (pages.empty())
         return 0;

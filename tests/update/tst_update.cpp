@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
 #include "generator/decode.h"
 #include "generator/gbk.h"
+#include "generator/register_statements.h"
 #include "generator/reload.h"
 #include "generator/update.h"
 #include "generator/utf8.h"
@@ -333,14 +336,17 @@ TEST(Update, ALastLineEndingWithACrGetsItsLf)
 
 // ---- the fixed point -----------------------------------------------------------
 
-// What the file says, page by page, as the code reader reads it.
-std::vector<PageSettings> SettingsOf(const std::string& bytes)
+// The file's text as the code reader is given it: UTF-8 without a BOM.
+std::string ReaderText(const std::string& bytes)
 {
     std::string utf8 = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     if (!IsValidUtf8(utf8))
         utf8 = std::get<std::string>(GbkToUtf8(utf8));
-    return PagesFound(DecodeRegisterCode(utf8));
+    return utf8;
 }
+
+// What the file says, page by page, as the code reader reads it.
+std::vector<PageSettings> SettingsOf(const std::string& bytes) { return PagesFound(DecodeRegisterCode(ReaderText(bytes))); }
 
 class FixedPoint : public testing::TestWithParam<const Firmware*> {};
 
@@ -364,6 +370,70 @@ INSTANTIATE_TEST_SUITE_P(Update, FixedPoint, testing::Values(&test::kMainCrLf, &
                          [](const testing::TestParamInfo<const Firmware*>& row) {
                              return test::TestNameOf(row.param->name);
                          });
+
+// ---- the code reader's statements ------------------------------------------------------
+
+// The updater finds the statements the code reader reads, at the same lines,
+// and takes those the preprocessor drops for dropped; so a file read without
+// a problem is a fixed point of its own settings. The texts are ones on
+// which the two once read different statements.
+struct AgreementRow {
+    std::string_view name;
+    std::string bytes;           // as in the file
+    std::vector<Kind> refusals;  // of an update with the settings read; none: it leaves the file as it is
+    friend void PrintTo(const AgreementRow& row, std::ostream* out) { *out << row.name; }
+};
+
+std::string Gbk(std::string_view utf8) { return std::get<std::string>(Utf8ToGbk(utf8)); }
+
+class ReaderAgreement : public testing::TestWithParam<AgreementRow> {};
+
+TEST_P(ReaderAgreement, SameStatementsAndAFixedPoint)
+{
+    const AgreementRow& row = GetParam();
+    const DecodeResult decoded = DecodeRegisterCode(ReaderText(row.bytes));
+    ASSERT_TRUE(decoded.problems.empty()) << decoded.problems.size();
+    const std::vector<PageSettings> pages = PagesFound(decoded);
+    ASSERT_FALSE(pages.empty());
+    const UpdateResult result = UpdateFirmware(row.bytes, pages);
+
+    using Where = std::tuple<int, std::int64_t, bool>;  // register, line, dropped
+    std::vector<Where> read;
+    for (const Assignment& a : decoded.assignments)
+        read.emplace_back(static_cast<int>(a.reg), a.line, a.form == AssignmentForm::Disabled);
+    std::vector<Where> found;
+    for (const RegisterStatement& s : FindRegisterStatements(row.bytes, result.encoding == FileEncoding::Gbk))
+        found.emplace_back(static_cast<int>(s.reg), s.line, s.inDeadCode);
+    EXPECT_EQ(found, read);
+
+    std::vector<Kind> refused;
+    for (const UpdateRefusal& r : result.refusals)
+        refused.push_back(r.kind);
+    EXPECT_EQ(refused, row.refusals);
+    if (row.refusals.empty()) {
+        EXPECT_EQ(result.text, row.bytes);
+    }
+}
+
+const std::string kLongCondition = "#if 0" + std::string(70, ' ') + "|| 1\n";
+
+const AgreementRow kAgreementRows[] = {
+    {"a second else of one group drops its lines", "#if 0\n#else\n#else\nINT_Ctrl |= 4;\n#endif\nOSC_Unit = 0x30;\n", {}},
+    {"the page's own statement there is refused as dropped",
+     "#if 0\n#else\n#else\nOSC_Unit *= 2;\n#endif\nOSC_Unit = 0x30;\n", {Kind::InDeadCode}},
+    {"elif 0 after an unknown condition", "#ifdef BOARD\n#elif 0\nINT_Ctrl |= 4;\n#endif\nOSC_Unit = 0x30;\n", {}},
+    {"else after if 0 and elif 1", "#if 0\n#elif 1\nOSC_Unit = 0x30;\n#else\nINT_Ctrl |= 4;\n#endif\n", {}},
+    {"a condition longer than the reader keeps is not known", kLongCondition + "OSC_Unit = 0x30;\n#endif\n", {}},
+    {"a long comment after if 0 is none of its condition",
+     "#if 0 /* " + std::string(70, '-') + " */\nINT_Ctrl |= 4;\n#endif\nOSC_Unit = 0x30;\n", {}},
+    {"GBK: an escaped character whose second byte is a backslash ends no string",
+     Gbk("const char* s = \"\\乗\"; OSC_Unit = 0x30;\n"), {}},
+    {"GBK: a directive ending in a character whose second byte is a backslash",
+     Gbk("#define NAME 乗\nOSC_Unit = 0x30;\n"), {}},
+    {"GBK: second bytes that are braces and letters", Gbk("亄亇丱SC_Unit = 1;\nOSC_Unit = 0x30; // 亅\n"), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Update, ReaderAgreement, testing::ValuesIn(kAgreementRows), test::RowName{});
 
 // ---- refusals -------------------------------------------------------------------------
 
