@@ -1,3 +1,7 @@
+// Two jobs, for now in one file: the updater (Updater, one class whose passes
+// share the file's statements, their edits and refusals) and, at the end, the
+// unified diff of its result, whose whole interface is UnifiedDiff in
+// update.h and which is the part to move to a file of its own.
 #include "generator/update.h"
 
 #include <algorithm>

@@ -9,12 +9,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QFrame>
-#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,7 +22,6 @@
 #include <QTabWidget>
 
 #include "generator/generators.h"
-#include "generator/update.h"
 #include "generator/version.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -45,23 +41,14 @@
 #include "ui/pages/timebase_page.h"
 #include "ui/pages/timer_page.h"
 #include "ui/tab_font.h"
-#include "ui/widgets/pictures.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
 using quorvel::ui::Make;
-using quorvel::ui::MakeButton;
 using quorvel::ui::MessageBox;
 using quorvel::ui::ToQString;
-
-QCheckBox* checkBox(QWidget* parent, std::string_view name, const QString& text, QRect geometry)
-{
-    auto* box = Make<QCheckBox>(parent, name, text);
-    box->setGeometry(geometry);
-    return box;
-}
 
 // Keys that press `button` from whichever control of its window has the
 // focus (while the button itself is shown and enabled), named in its
@@ -150,90 +137,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     bindKeys();
     move(kPlace);  // kept on its screen when first shown
     FormResize();
-}
-
-void TForm1::buildToolbar()
-{
-    Panel3 = Make<QWidget>(Panel2, "Panel3");
-    Panel3->setMouseTracking(true);
-    Panel3->installEventFilter(this);
-
-    ButtonHeader = MakeButton(Panel3, "ButtonHeader", QStringLiteral(" 显示头文件 "), {14, 8, 67, 25});
-    Button1 = MakeButton(Panel3, "Button1", QStringLiteral("生成程序"), {14, 40, 67, 25});
-    Button6 = MakeButton(Panel3, "Button6", QStringLiteral("使用说明"), {94, 8, 67, 25});
-    Button4 = MakeButton(Panel3, "Button4", QStringLiteral("退出"), {94, 40, 67, 25});
-    Button2 = MakeButton(Panel3, "Button2", QStringLiteral("版本历史"), {176, 8, 65, 25});
-    EN_zhushi = checkBox(Panel3, "EN_zhushi", QStringLiteral("显示注释"), {16, 72, 81, 17});
-    EN_zhushi->setChecked(true);
-    ReadOnly = checkBox(Panel3, "ReadOnly", QStringLiteral("文本只读"), {104, 72, 81, 17});
-    ReadOnly->setChecked(true);
-
-    // The pictures hold no text a screen reader could read: their names say
-    // what they show, their descriptions where they lead.
-    const auto banner = [this](std::string_view name, const QString& picture, int top, const QString& shows) {
-        auto* image = Make<QLabel>(Panel3, name);
-        // A missing picture leaves the place empty.
-        image->setPixmap(quorvel::ui::picture(picture, image->devicePixelRatioF()));
-        image->setGeometry(256, top, 95, 37);
-        image->setCursor(Qt::PointingHandCursor);
-        image->setMouseTracking(true);
-        image->installEventFilter(this);
-        image->setAccessibleName(shows);
-        return image;
-    };
-    BannerImage1 = banner("BannerImage1", QStringLiteral(":/pictures/banner1.png"), 8, QStringLiteral("Quorvel 论坛"));
-    BannerImage2 = banner("BannerImage2", QStringLiteral(":/pictures/banner2.png"), 48, QStringLiteral("讨论区"));
-    for (QLabel* image : {BannerImage1, BannerImage2})
-        image->setAccessibleDescription(bannerLink(image).toString());
-
-    Memo1 = Make<QPlainTextEdit>(Panel2, "Memo1");
-    Memo1->setAccessibleName(QStringLiteral("代码"));
-    Memo1->setFont(quorvel::ui::fonts::code());
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabChangesFocus(false);
-    Memo1->setTabStopDistance(8 * QFontMetricsF(Memo1->font()).horizontalAdvance(QLatin1Char(' ')));
-    ReadOnlyClick();
-
-    // Memo1's own menu (copy, paste ...) and one more item: the pages set from
-    // the code it holds, pasted or generated.
-    m_setPagesFromCode = new QAction(QStringLiteral("按代码设置页面"), this);
-    m_setPagesFromCode->setObjectName(QStringLiteral("SetPagesFromCode"));
-    connect(m_setPagesFromCode, &QAction::triggered, this, quorvel::ui::guarded(this, &TForm1::SetPagesFromCodeClick));
-    // The firmware file: from Memo1's menu, and on their keys from anywhere in the window.
-    const auto fileAction = [this](const QString& text, const char* name, QKeySequence key, void (TForm1::*handler)()) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, quorvel::ui::guarded(this, handler));
-        return action;
-    };
-    m_openFile = fileAction(QStringLiteral("打开代码文件…"), "OpenFile", QKeySequence(Qt::CTRL | Qt::Key_O),
-                            &TForm1::OpenFileClick);
-    m_writeBack = fileAction(QStringLiteral("写回代码文件"), "WriteBack", QKeySequence(Qt::CTRL | Qt::Key_S),
-                             &TForm1::WriteBackClick);
-    m_generateAll = fileAction(QStringLiteral("生成全部页面"), "GenerateAll",
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5), &TForm1::GenerateAllClick);
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded(this, &TForm1::Memo1Menu));
-    // Shift+F10 and the Menu key open the menu at the text cursor.
-    Memo1->installEventFilter(this);
-}
-
-void TForm1::Memo1Menu(const QPoint& at)
-{
-    QMenu* menu = Memo1->createStandardContextMenu(at);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSeparator();
-    menu->addAction(m_setPagesFromCode);
-    menu->addSeparator();
-    menu->addAction(m_openFile);
-    menu->addAction(m_writeBack);
-    menu->addAction(m_generateAll);
-    menu->popup(Memo1->viewport()->mapToGlobal(at));
 }
 
 void TForm1::connectHandlers()
@@ -373,25 +276,6 @@ void TForm1::setPll(int choice)
 void TForm1::PLLEditClick(int choice) { setPll(choice); }
 
 void TForm1::PLLEdit2Click(int choice) { setPll(choice); }
-
-// ---- mouse -----------------------------------------------------------------
-
-void TForm1::BannerMouseMove(QObject* over)
-{
-    if (over == BannerImage1) {
-        BannerImage1->move(257, 9);
-    } else if (over == BannerImage2) {
-        BannerImage2->move(257, 49);
-    } else {
-        BannerImage1->move(256, 8);
-        BannerImage2->move(256, 48);
-    }
-}
-
-QUrl TForm1::bannerLink(const QObject* banner) const
-{
-    return banner == BannerImage1 ? quorvel::links::forum1() : quorvel::links::forum2();
-}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -544,100 +428,6 @@ void TForm1::SetPagesFromCodeClick()
 {
     const QString report = setPagesFromCode(Memo1->toPlainText());
     MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), report});
-}
-
-// ---- the firmware file as the project ----------------------------------------------
-
-QString TForm1::firmwarePath() const { return m_firmware ? m_firmware->path : QString(); }
-
-void TForm1::showTitle()
-{
-    const QString product = ToQString(quorvel::kProductLine);
-    setWindowTitle(m_firmware ? QStringLiteral("%1 - %2").arg(product, m_firmware->name()) : product);
-}
-
-void TForm1::openFirmware(const QString& path)
-{
-    auto read = quorvel::ui::ReadFirmwareFile(path);
-    if (const QString* failure = std::get_if<QString>(&read)) {
-        MessageBox::show({this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), *failure});
-        return;
-    }
-    m_firmware = std::move(std::get<quorvel::ui::FirmwareFile>(read));
-    showTitle();
-    const QString report = setPagesFromCode(m_firmware->text);
-    MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(),
-                      QStringLiteral("已打开“%1”。\n\n%2").arg(m_firmware->name(), report)});
-}
-
-void TForm1::OpenFileClick()
-{
-    const QString folder = m_firmware ? QFileInfo(m_firmware->path).absolutePath() : QString();
-    const QString path = quorvel::ui::OpenDialog::run(
-        {this, folder, QStringLiteral("C 代码 (*.c *.h *.inc *.C *.H);;所有文件 (*)")});
-    if (!path.isEmpty())
-        openFirmware(path);
-}
-
-void TForm1::WriteBackClick()
-{
-    const QString title = QGuiApplication::applicationDisplayName();
-    if (!m_firmware) {
-        MessageBox::show({this, QMessageBox::Information, title,
-                          QStringLiteral("还没有打开代码文件：先用“打开代码文件…”（Ctrl+O）打开要写回的文件。")});
-        return;
-    }
-    if (m_firmware->changedOnDisk()) {
-        if (MessageBox::ask({this, QMessageBox::Warning, title,
-                             QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
-                                            "重新读入这个文件吗？（否：不写回）")
-                                 .arg(m_firmware->name())}))
-            openFirmware(m_firmware->path);
-        return;
-    }
-    std::vector<quorvel::PageSettings> pages;
-    for (const quorvel::Page& page : quorvel::kPages)
-        pages.push_back(*pageSettings(static_cast<int>(page.id)));
-    quorvel::UpdateOptions options;
-    options.skipAbsentPages = true;
-    options.comments = showComments() ? quorvel::CommentPolicy::AsInFile : quorvel::CommentPolicy::Never;
-    const quorvel::UpdateResult result = quorvel::UpdateFirmware(m_firmware->content.bytes, pages, options);
-    if (!result.refusals.empty()) {
-        QStringList reasons;
-        for (const quorvel::UpdateRefusal& refusal : result.refusals)
-            reasons << QStringLiteral("  ") + quorvel::ui::RefusalText(refusal);
-        MessageBox::show({this, QMessageBox::Critical, title,
-                          QStringLiteral("没有写回“%1”，文件保持原样：\n%2").arg(m_firmware->name(), reasons.join(u'\n'))});
-        return;
-    }
-    if (!result.Changed(m_firmware->content.bytes)) {
-        MessageBox::show({this, QMessageBox::Information, title,
-                          QStringLiteral("“%1”已与页面的设置一致，不必写回。").arg(m_firmware->name())});
-        return;
-    }
-    QString question = QStringLiteral("写回“%1”会改动这些行：\n\n%2")
-                           .arg(m_firmware->name(), quorvel::ui::ChangesText(*m_firmware, result.text));
-    // Only register statements are written: a handler the interrupts now need is the user's to add.
-    for (const quorvel::MissingHandler& handler : result.missingHandlers) {
-        question += QStringLiteral("\n\n注意：开启的中断需要处理函数 %1，文件中还没有它，请自行声明并编写：\n%2")
-                        .arg(ToQString(handler.name), ToQString(handler.declaration));
-    }
-    const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question});
-    if (answer == quorvel::ui::WriteBack::Cancel)
-        return;
-    quorvel::ReplaceOptions replace;
-    replace.keepBackup = answer == quorvel::ui::WriteBack::WriteKeepingOld;
-    if (const auto failure = quorvel::ReplaceFile(m_firmware->path.toStdString(), m_firmware->content, result.text,
-                                                  replace, quorvel::ui::FirmwareWriteSeam())) {
-        MessageBox::show({this, QMessageBox::Critical, title,
-                          QStringLiteral("写回失败，“%1”保持原样：%2")
-                              .arg(m_firmware->name(), QString::fromStdString(failure->reason))});
-        return;
-    }
-    // What is on the disk now is what a next write-back starts from.
-    auto read = quorvel::ui::ReadFirmwareFile(m_firmware->path);
-    if (auto* file = std::get_if<quorvel::ui::FirmwareFile>(&read))
-        m_firmware = std::move(*file);
 }
 
 void TForm1::GenerateAllClick()
