@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/reload_output.h"
 #include "cli/text.h"
 #include "generator/code_area.h"
 #include "generator/errors.h"
@@ -139,26 +140,11 @@ private:
             Value(timer::kPwmOption, s.pwmText);
     }
 
-    // The calculator where the comment's frequency gives the value, with the
-    // PLL or TMB1 it was given; otherwise the value itself and the comment's text.
+    // The calculator where the comment's frequency gives the value, else the value itself.
     void AddReload(TimerId t, const ComputedReload& reload)
     {
-        const std::optional<ReloadMeaning>& meaning = facts_.takenReload[static_cast<std::size_t>(t)];
-        // A comment's text that quorvel-gen would refuse to write is left out.
-        const bool writable = meaning && meaning->commentFrequency &&
-                              !CodeTextError(timer::kWantedCaption, *meaning->commentFrequency);
-        if (writable && meaning->commentAgrees) {
-            if (meaning->pll && *meaning->pll != timer::kPll2.defaultChoice)
-                Value(timer::kPll2.option.name, ChoiceArgument(timer::kPll2, *meaning->pll));
-            const int tmb1 = timebase::Tmb1OfStored(meaning->storedTimebaseCtrl.value_or(0));
-            if (meaning->storedTimebaseCtrl && tmb1 != timebase::kTmb1.defaultChoice)
-                Value(timebase::kTmb1.option.name, ChoiceArgument(timebase::kTmb1, tmb1));
-            Value(timer::kWantedOption, *meaning->commentFrequency);
-            return;
-        }
-        Value(timer::kReloadOption, FormatRegisterValue(reload.value));
-        if (writable)
-            Value(timer::kWantedOption, *meaning->commentFrequency);
+        for (auto& [option, value] : ReloadArguments(facts_.takenReload[static_cast<std::size_t>(t)], reload))
+            Value(option, std::move(value));
     }
 
     InputEncoding encoding_;

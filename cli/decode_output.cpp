@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/commands_of_code.h"
 #include "cli/json.h"
+#include "cli/reload_output.h"
 #include "cli/text.h"
 #include "generator/format.h"
 #include "generator/gbk.h"
@@ -45,51 +46,7 @@ std::vector<ControlRow> ControlRows(const Assignment& a)
     return rows;
 }
 
-std::string_view Tmb1Caption(int storedTimebaseCtrl)
-{
-    return timebase::kTmb1Choices[static_cast<std::size_t>(timebase::Tmb1OfStored(storedTimebaseCtrl))].caption;
-}
-
-std::string_view PllCaption(int pll) { return clock::kPllChoices[static_cast<std::size_t>(pll)].caption; }
-
 // ---- the report -------------------------------------------------------------------
-
-std::string OriginText(Origin origin, Register from)
-{
-    if (origin == Origin::Code)
-        return "from " + Str(Info(from).name);
-    return "assumed as at start-up: no " + Str(Info(from).name) + " in the code";
-}
-
-void ReportReload(std::string& text, const Assignment& a, const ReloadMeaning& m)
-{
-    const TimerId t = timer::TimerOfRegister(a.reg);
-    if (m.source && m.clock) {
-        text += "  clock: " + std::to_string(*m.clock) + " Hz, from the source " +
-                Str(timer::SourceAt(t, *m.source).caption);
-        if (m.pll)
-            text += " with the PLL at " + Str(PllCaption(*m.pll)) + " (" + OriginText(m.pllOrigin, Register::OscUnit) + ")";
-        if (m.storedTimebaseCtrl) {
-            text += " with TMB1 at " + Str(Tmb1Caption(*m.storedTimebaseCtrl)) + " (" +
-                    OriginText(m.timebaseOrigin, Register::TimebaseCtrl) + ")";
-        }
-        text += '\n';
-    }
-    if (m.frequency && m.clock) {
-        const std::uint32_t divisor = ReloadDivisor(*a.value);
-        text += "  frequency: " + std::to_string(*m.frequency) + " Hz (" + std::to_string(*m.clock) + " Hz / " +
-                std::to_string(divisor) + " = " + ExactQuotient(*m.clock, divisor) + " Hz)\n";
-    }
-    if (m.commentFrequency) {
-        text += "  wanted in the comment: " + Printable(*m.commentFrequency) + " Hz, ";
-        if (m.commentAgrees)
-            text += "for which \"初值计算\" gives this reload\n";
-        else if (m.commentGives)
-            text += "for which \"初值计算\" gives " + FormatRegisterValue(*m.commentGives) + " instead\n";
-        else
-            text += "for which \"初值计算\" gives no reload\n";
-    }
-}
 
 std::string CaptionList(const std::vector<std::string>& captions)
 {
@@ -189,46 +146,10 @@ std::string_view FormName(AssignmentForm form)
     return "plain";
 }
 
-Json OriginJson(Origin origin) { return origin == Origin::Code ? "code" : "assumed"; }
-
 Json Strings(const std::vector<std::string>& texts)
 {
     std::vector<Json> items(texts.begin(), texts.end());
     return Json::Array(std::move(items));
-}
-
-template <class T>
-Json Maybe(const std::optional<T>& value)
-{
-    return value ? Json(*value) : Json();
-}
-
-Json ReloadJson(const Assignment& a, const ReloadMeaning& m)
-{
-    const TimerId t = timer::TimerOfRegister(a.reg);
-    Json pll;
-    if (m.pll)
-        pll = Json::Object({{"item", PllCaption(*m.pll)}, {"from", OriginJson(m.pllOrigin)}});
-    Json timebaseJson;
-    if (m.storedTimebaseCtrl) {
-        timebaseJson = Json::Object({{"value", *m.storedTimebaseCtrl},
-                                     {"tmb1", Tmb1Caption(*m.storedTimebaseCtrl)},
-                                     {"from", OriginJson(m.timebaseOrigin)}});
-    }
-    Json exact;
-    if (m.clock)
-        exact = ExactQuotient(*m.clock, ReloadDivisor(*a.value));
-    return Json::Object({
-        {"source", m.source ? Json(timer::SourceAt(t, *m.source).caption) : Json()},
-        {"clock", Maybe(m.clock)},
-        {"pll", pll},
-        {"timebase", timebaseJson},
-        {"frequency", Maybe(m.frequency)},
-        {"exact_frequency", exact},
-        {"wanted", Maybe(m.commentFrequency)},
-        {"wanted_gives", m.commentGives ? Json(int{*m.commentGives}) : Json()},
-        {"wanted_agrees", m.commentAgrees},
-    });
 }
 
 Json AssignmentJson(const Assignment& a)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,13 @@ private:
 
     std::variant<std::nullptr_t, bool, std::int64_t, std::string, ArrayValue, ObjectValue> value_;
 };
+
+// The value, or null where there is none.
+template <class T>
+Json Maybe(const std::optional<T>& value)
+{
+    return value ? Json(*value) : Json();
+}
 
 // `text` as a JSON string, quotes included: '"' and '\' escaped, every
 // control character (C0, DEL, C1) as \uXXXX, bytes that are no UTF-8 as

@@ -1,7 +1,9 @@
 #include "cli/timer_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,14 +66,14 @@ std::string_view TimebaseSourceCaption()
     return {};
 }
 
-// The options the calculator's inputs come from: the source as typed (its
-// index depends on the timer), the TMB1 choice of the last timebase
-// generation instead of the stored timebase value, the wanted frequency if
-// given.
+// The options the calculator's inputs come from: those that settings of
+// the model give (kReloadInputFields), the source as typed (its index
+// depends on the timer), the TMB1 choice of the last timebase generation
+// instead of the stored timebase value, the wanted frequency if given.
 struct TimerInputs {
+    ReloadInputs set;  // the fields of kReloadInputFields, as their options set them
     TimerId timer = TimerSettings{}.timer;
     std::optional<std::string_view> source;
-    int pll = timer::kPll2.defaultChoice;
     int tmb1 = timebase::kTmb1.defaultChoice;
     bool tmb1Given = false;  // by --tmb1, not the default
     std::optional<std::string_view> wanted;
@@ -88,8 +90,12 @@ struct TimerInputs {
     // The calculator's inputs these options give.
     ReloadInputs Inputs() const
     {
-        return {timer, SourceIndex(), pll, TimebaseRegisterValue(TimebaseSettings{.tmb1 = tmb1}),
-                Str(wanted.value_or(""))};
+        ReloadInputs inputs = set;
+        inputs.timer = timer;
+        inputs.source = SourceIndex();
+        inputs.storedTimebaseCtrl = TimebaseRegisterValue(TimebaseSettings{.tmb1 = tmb1});
+        inputs.wanted = Str(wanted.value_or(""));
+        return inputs;
     }
 
     // A source without a known frequency has no reload on the page, so
@@ -139,11 +145,6 @@ OptionDef SourceOption(TimerInputs& in, bool forCalculator)
     return option;
 }
 
-OptionDef PllOption(TimerInputs& in)
-{
-    return SettingOption(timer::kPll2, [&in](int c) { in.pll = c; });
-}
-
 OptionDef Tmb1Option(TimerInputs& in)
 {
     OptionDef option = SettingOption(timebase::kTmb1, [&in](int c) {
@@ -157,6 +158,16 @@ OptionDef Tmb1Option(TimerInputs& in)
                " runs at that frequency. Default " + ChoiceName(tmb1, tmb1.defaultChoice) + ".";
     };
     return option;
+}
+
+// The options of the settings of kReloadInputFields, and --tmb1 after them.
+std::vector<OptionDef> CalculatorSettingOptions(TimerInputs& in)
+{
+    std::vector<OptionDef> options;
+    for (const Field<ReloadInputs>& field : kReloadInputFields)
+        options.push_back(SettingOption(*field.setting, [&in, &field](int c) { field.Set(in.set, c); }));
+    options.push_back(Tmb1Option(in));
+    return options;
 }
 
 OptionDef WantedOption(TimerInputs& in, bool forCalculator)
@@ -188,8 +199,9 @@ public:
                                             "Hz and percent, both neighbouring reload values with theirs, and the "
                                             "closest of the three.");
         explain.apply = [this](std::string_view) { explain_ = true; };
-        options_ = {SourceOption(in_, true), WantedOption(in_, true), TimerOption(in_), PllOption(in_),
-                    Tmb1Option(in_), explain};
+        options_ = {SourceOption(in_, true), WantedOption(in_, true), TimerOption(in_)};
+        std::ranges::move(CalculatorSettingOptions(in_), std::back_inserter(options_));
+        options_.push_back(explain);
     }
 
     std::string Summary() const override
@@ -268,8 +280,9 @@ public:
                    "\" writes it where a reload line's comment does not give its value.";
         };
         reload.apply = [this](std::string_view value) { reload_ = ReloadValueOf(value); };
-        options_ = {TimerOption(in_), SourceOption(in_, false), PllOption(in_), Tmb1Option(in_),
-                    WantedOption(in_, false), reload, pwm, NoCommentsOption(showComments_)};
+        options_ = {TimerOption(in_), SourceOption(in_, false)};
+        std::ranges::move(CalculatorSettingOptions(in_), std::back_inserter(options_));
+        options_.insert(options_.end(), {WantedOption(in_, false), reload, pwm, NoCommentsOption(showComments_)});
     }
 
     std::string Summary() const override

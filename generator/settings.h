@@ -131,6 +131,13 @@ inline constexpr std::array<Field<AdcSettings>, 9> kAdcFields = {{
     {&adc::kDa1, &AdcSettings::da1},
 }};
 
+// The calculator's inputs that are settings of the model: the record
+// fields they land in (quorvel-gen's options for the timer page and the
+// calculator are made from these rows).
+inline constexpr std::array<Field<ReloadInputs>, 1> kReloadInputFields = {{
+    {&timer::kPll2, &ReloadInputs::pll},
+}};
+
 // The settings of a Field table, in its order (the order of the page and of
 // quorvel-gen's options).
 template <class Record, std::size_t N>
