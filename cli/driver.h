@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/streams.h"
-#include "generator/file_replace.h"
+#include "generator/atomic_file.h"
 
 namespace quorvel::cli {
 

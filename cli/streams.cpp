@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/output_file.h"
 #include "cli/system.h"
 
 namespace quorvel::cli {
@@ -41,9 +40,14 @@ Inputs SystemInputs()
             }};
 }
 
-Outputs SystemOutputs()
+Outputs SystemOutputs(const WriteSeam& seam)
 {
-    return {WriteWholeFile, [](std::string_view piece) {
+    return {[seam](const std::string& path, std::string_view bytes) -> std::optional<std::string> {
+                if (const std::optional<FileFailure> failure = WriteFileAtomically(path, bytes, {}, seam))
+                    return SystemReason(failure->error);
+                return std::nullopt;
+            },
+            [](std::string_view piece) {
                 return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size() && std::fflush(stdout) == 0;
             }};
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "generator/atomic_file.h"
+
 namespace quorvel::cli {
 
 // Why an input could not be read, as the C library says it.
@@ -27,7 +29,7 @@ struct Inputs {
 Inputs SystemInputs();
 
 // Where -o FILE puts the output. The program writes the file whole or not at
-// all (cli/output_file); a test or a fuzzer keeps the bytes instead. Without
+// all (generator/atomic_file); a test or a fuzzer keeps the bytes instead. Without
 // `file`, -o is refused as a file that cannot be written.
 struct Outputs {
     // Writes `bytes` as `path`; returns why it could not, or nothing.
@@ -38,7 +40,8 @@ struct Outputs {
     std::function<bool(std::string_view piece)> standardOutput = {};
 };
 
-// The file system, through WriteWholeFile, and the program's standard output.
-Outputs SystemOutputs();
+// The file system, through WriteFileAtomically (with a test's faults), and
+// the program's standard output.
+Outputs SystemOutputs(const WriteSeam& seam = {});
 
 }  // namespace quorvel::cli

@@ -186,7 +186,7 @@ UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& read
 
     auto read = ReadWholeFile(request.file);
     if (const FileFailure* failure = std::get_if<FileFailure>(&read))
-        throw UpdateFailed{{failure->reason}};
+        throw UpdateFailed{{Describe(*failure)}};
     const FileContent& content = std::get<FileContent>(read);
     const UpdateResult result = UpdateFirmware(content.bytes, pages, request.options);
     if (!result.refusals.empty()) {
@@ -205,8 +205,9 @@ UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& read
     }
     if (!result.Changed(content.bytes))
         return output;
-    if (auto failure = ReplaceFile(request.file, content, result.text, {.keepBackup = request.backup}, seam))
-        throw UpdateFailed{{failure->reason, request.file + " is left as it was"}};
+    if (auto failure =
+            WriteFileAtomically(request.file, result.text, {.read = &content, .keepBackup = request.backup}, seam))
+        throw UpdateFailed{{Describe(*failure), request.file + " is left as it was"}};
     return output;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "generator/file_replace.h"
+#include "generator/atomic_file.h"
 #include "generator/settings.h"
 
 namespace quorvel::cli {

@@ -94,13 +94,14 @@ void TForm1::WriteBackClick()
     const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question});
     if (answer == quorvel::ui::WriteBack::Cancel)
         return;
-    quorvel::ReplaceOptions replace;
+    quorvel::WriteOptions replace;
+    replace.read = &m_firmware->content;
     replace.keepBackup = answer == quorvel::ui::WriteBack::WriteKeepingOld;
-    if (const auto failure = quorvel::ReplaceFile(m_firmware->path.toStdString(), m_firmware->content, result.text,
-                                                  replace, quorvel::ui::FirmwareWriteSeam())) {
+    if (const auto failure = quorvel::WriteFileAtomically(m_firmware->path.toStdString(), result.text, replace,
+                                                          quorvel::ui::FirmwareWriteSeam())) {
         MessageBox::show({this, QMessageBox::Critical, title,
                           QStringLiteral("写回失败，“%1”保持原样：%2")
-                              .arg(m_firmware->name(), QString::fromStdString(failure->reason))});
+                              .arg(m_firmware->name(), QString::fromStdString(quorvel::Describe(*failure)))});
         return;
     }
     // What is on the disk now is what a next write-back starts from.

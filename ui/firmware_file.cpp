@@ -102,7 +102,7 @@ std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {
     auto read = ReadWholeFile(path.toStdString());
     if (const FileFailure* failure = std::get_if<FileFailure>(&read))
-        return QStringLiteral("无法读取文件：%1").arg(ToQString(failure->reason));
+        return QStringLiteral("无法读取文件：%1").arg(ToQString(Describe(*failure)));
     FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
     const std::optional<std::string> text = AsUtf8(file.content.bytes);
     if (!text)

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "generator/file_replace.h"
+#include "generator/atomic_file.h"
 #include "generator/update.h"
 
 class QMessageBox;

@@ -3,9 +3,8 @@
 #include <utility>
 
 #include <QFileDialog>
-#include <QIODevice>
 
-#include "ui/replace_file.h"
+#include "ui/qt_text.h"
 
 namespace quorvel::ui {
 namespace {
@@ -16,25 +15,10 @@ SaveDialog::Interceptor& dialogInterceptor()
     return instance;
 }
 
-HeaderSaver::WriteStep& writeStep()
+WriteSeam& writeSeam()
 {
-    static HeaderSaver::WriteStep instance;
+    static WriteSeam instance;
     return instance;
-}
-
-std::function<void()>& beforeReplace()
-{
-    static std::function<void()> instance;
-    return instance;
-}
-
-bool unnamedTemporaries = true;
-
-QString PlainWrite(QIODevice& file, const QByteArray& bytes)
-{
-    if (file.write(bytes) != bytes.size())
-        return file.errorString();
-    return {};
 }
 
 }  // namespace
@@ -52,14 +36,11 @@ void SaveDialog::setInterceptor(Interceptor interceptor) { dialogInterceptor() =
 
 QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
 {
-    return ReplaceFile({path, bytes, writeStep() ? writeStep() : HeaderSaver::WriteStep(PlainWrite), beforeReplace(),
-                        unnamedTemporaries});
+    const std::optional<FileFailure> failure = WriteFileAtomically(
+        path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}, writeSeam());
+    return failure ? ToQString(SystemReason(failure->error)) : QString();
 }
 
-void HeaderSaver::setWriteStep(WriteStep step) { writeStep() = std::move(step); }
-
-void HeaderSaver::setBeforeReplace(std::function<void()> hook) { beforeReplace() = std::move(hook); }
-
-void HeaderSaver::setUnnamedTemporaries(bool unnamed) { unnamedTemporaries = unnamed; }
+void HeaderSaver::setWriteSeam(WriteSeam seam) { writeSeam() = std::move(seam); }
 
 }  // namespace quorvel::ui

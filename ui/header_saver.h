@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-class QIODevice;
+#include "generator/atomic_file.h"
+
 class QWidget;
 
 namespace quorvel::ui {
@@ -31,24 +32,15 @@ public:
 
 class HeaderSaver {
 public:
-    // Puts the bytes into the open file; returns an empty string or the reason
-    // it failed. Tests put a failing one in place of the plain write.
-    using WriteStep = std::function<QString(QIODevice& file, const QByteArray& bytes)>;
-
-    // Writes `bytes` as `path`, atomically (ui/replace_file.h): the bytes go
-    // to a temporary beside it that replaces `path` only once everything is
-    // written, so after a failure an existing file is unchanged and the
-    // temporary is gone. A kill at the wrong moment can leave the temporary;
-    // replace_file.h says which, and what removes it. Returns an empty string
-    // or the reason for the failure.
+    // Writes `bytes` as `path`, whole or not at all (generator/atomic_file.h):
+    // after a failure an existing file is unchanged and the temporary is
+    // gone; atomic_file.h says what a kill at the wrong moment can leave
+    // beside it, and what removes that. Returns an empty string or the
+    // system's reason for the failure.
     static QString save(const QString& path, const QByteArray& bytes);
-    static void setWriteStep(WriteStep step);
-    // Runs with the temporary complete, just before it replaces `path`: tests
-    // hold a save there. Empty by default.
-    static void setBeforeReplace(std::function<void()> hook);
-    // False: the temporary is named from the start, as on a file system
-    // without unnamed files (tests of that road). True by default.
-    static void setUnnamedTemporaries(bool unnamed);
+    // Where tests put faults in, or hold a save just before it replaces the
+    // file. None by default.
+    static void setWriteSeam(WriteSeam seam);
 };
 
 }  // namespace quorvel::ui

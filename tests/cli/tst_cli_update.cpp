@@ -400,31 +400,30 @@ TEST_P(Faults, LeaveTheFileAndNoOtherFile)
 WriteSeam FullDisk(const std::string&)
 {
     // Half of what is asked, then no room.
-    return {[](int fd, const char* data, std::size_t size) -> long {
-                static thread_local int calls = 0;
-                if (++calls % 2 == 1)
-                    return static_cast<long>(::write(fd, data, size / 2));
-                errno = ENOSPC;
-                return -1;
-            },
-            {}};
+    WriteSeam seam;
+    seam.fail = [](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; };
+    return seam;
 }
 
 WriteSeam ReplacedMeanwhile(const std::string& path)
 {
-    return {{}, [path] {
-                const std::string other = path + ".other";
-                WriteBytes(other, "int main(void) { return 0; }\n");
-                ::rename(other.c_str(), path.c_str());
-            }};
+    WriteSeam seam;
+    seam.beforeReplace = [path] {
+        const std::string other = path + ".other";
+        WriteBytes(other, "int main(void) { return 0; }\n");
+        ::rename(other.c_str(), path.c_str());
+    };
+    return seam;
 }
 
 WriteSeam ChangedInPlaceMeanwhile(const std::string& path)
 {
-    return {{}, [path] {
-                std::ofstream out(path, std::ios::binary | std::ios::app);
-                out << "// 另一个编辑器加的一行\r\n";
-            }};
+    WriteSeam seam;
+    seam.beforeReplace = [path] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "// 另一个编辑器加的一行\r\n";
+    };
+    return seam;
 }
 
 const FaultRow kFaultRows[] = {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/driver.h"
-#include "cli/output_file.h"
+#include "generator/atomic_file.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/rows.h"
 
@@ -210,24 +210,18 @@ TEST_F(Folder, UnwritableFolder)
 }
 
 // ---- each step of the writing failing -----------------------------------------
+// (generator/atomic_file's own test fails every step; here: what quorvel-gen says)
 
 struct StepRow {
     const char* name;
-    cli::WriteStep step;
+    FileStep step;
     int error;
     friend void PrintTo(const StepRow& row, std::ostream* os) { *os << row.name; }
 };
 
-class FailingStep : public Folder, public testing::WithParamInterface<StepRow> {
-protected:
-    void TearDown() override
-    {
-        cli::FailWriteStepForTesting(std::nullopt, 0);
-        Folder::TearDown();
-    }
-};
+class FailingStep : public Folder, public testing::WithParamInterface<StepRow> {};
 
-TEST_P(FailingStep, KeepsTheOldFileAndLeavesNoTemporaryOne)
+TEST_P(FailingStep, ExitsOneWithTheReasonAndKeepsTheOldFile)
 {
     for (const bool oldFile : {true, false}) {
         SCOPED_TRACE(oldFile ? "over an old file" : "no old file");
@@ -235,35 +229,34 @@ TEST_P(FailingStep, KeepsTheOldFileAndLeavesNoTemporaryOne)
         fs::remove(file);
         if (oldFile)
             Write(file, kOldText);
-        cli::FailWriteStepForTesting(GetParam().step, GetParam().error);
-        EXPECT_EQ(cli::WriteWholeFile(file.string(), std::string(100000, 'x')), std::strerror(GetParam().error));
+        WriteSeam seam;
+        seam.fail = [](FileStep step) { return step == GetParam().step ? GetParam().error : 0; };
+
+        // Exit 1, the reason, nothing on standard output.
+        std::string out;
+        std::string err;
+        const cli::Inputs none{};
+        EXPECT_EQ(cli::RunDriver({"clock", "-o", file.string()}, none, out, err, cli::SystemOutputs(seam)),
+                  cli::kExitGenerationFailed);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "quorvel-gen: cannot write \"" + file.string() + "\": " + std::strerror(GetParam().error) + "\n");
         EXPECT_EQ(Names(folder_), oldFile ? std::vector<std::string>{"code.c"} : std::vector<std::string>{});
         if (oldFile) {
             EXPECT_EQ(Read(file), kOldText);
         }
 
-        // Through the driver: exit 1, the reason, nothing on standard output.
-        std::string out;
-        std::string err;
-        const cli::Inputs none{};
-        EXPECT_EQ(cli::RunDriver({"clock", "-o", file.string()}, none, out, err, cli::SystemOutputs()),
-                  cli::kExitGenerationFailed);
-        EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "quorvel-gen: cannot write \"" + file.string() + "\": " + std::strerror(GetParam().error) + "\n");
-        EXPECT_EQ(Names(folder_), oldFile ? std::vector<std::string>{"code.c"} : std::vector<std::string>{});
-
-        cli::FailWriteStepForTesting(std::nullopt, 0);
-        EXPECT_EQ(cli::WriteWholeFile(file.string(), "new"), std::nullopt);
-        EXPECT_EQ(Read(file), "new");
+        // Without the fault the same run writes the file.
+        EXPECT_EQ(cli::RunDriver({"clock", "-o", file.string()}, none, out, err, cli::SystemOutputs()), 0) << err;
+        EXPECT_EQ(Read(file), test::RunProgram(QUORVEL_GEN_PATH, {"clock"}).out);
         EXPECT_EQ(Names(folder_), std::vector<std::string>{"code.c"});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailingStep,
-                         testing::Values(StepRow{"no temporary file can be made", cli::WriteStep::Create, EACCES},
-                                         StepRow{"the disk is full", cli::WriteStep::Write, ENOSPC},
-                                         StepRow{"the disk fails on the flush", cli::WriteStep::Sync, EIO},
-                                         StepRow{"the rename fails", cli::WriteStep::Rename, EXDEV}),
+                         testing::Values(StepRow{"no temporary file can be made", FileStep::Create, EACCES},
+                                         StepRow{"the disk is full", FileStep::Write, ENOSPC},
+                                         StepRow{"the disk fails on the flush", FileStep::Sync, EIO},
+                                         StepRow{"the rename fails", FileStep::Replace, EXDEV}),
                          RowName{});
 
 }  // namespace

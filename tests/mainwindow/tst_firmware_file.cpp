@@ -325,10 +325,7 @@ void TestFirmwareFile::writeFaultLeavesTheFile()
     const std::string other = "int main(void) { return 0; }\n";
     WriteSeam seam;
     if (fullDisk) {
-        seam.write = [](int, const char*, std::size_t) -> long {
-            errno = ENOSPC;
-            return -1;
-        };
+        seam.fail = [](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; };
     } else {
         seam.beforeReplace = [path, other] { WriteBytes(path, other); };
     }

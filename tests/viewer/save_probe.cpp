@@ -17,20 +17,22 @@
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER [hold]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER [hold|named]\n", argv[0]);
         return 2;
     }
+    quorvel::WriteSeam seam;
     if (argc > 2 && std::strcmp(argv[2], "named") == 0)
-        quorvel::ui::HeaderSaver::setUnnamedTemporaries(false);
+        seam.namedTemporary = true;
     if (argc > 2 && std::strcmp(argv[2], "hold") == 0) {
-        quorvel::ui::HeaderSaver::setBeforeReplace([] {
+        seam.beforeReplace = [] {
             std::puts("ready");
             std::fflush(stdout);
             char line[16];
             if (!std::fgets(line, sizeof line, stdin))
                 std::fputs("stdin closed\n", stderr);
-        });
+        };
     }
+    quorvel::ui::HeaderSaver::setWriteSeam(seam);
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("reg061.h"));
     const QString error = quorvel::ui::HeaderSaver::save(path, quorvel::HeaderText().gbk);
     if (!error.isEmpty()) {

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <functional>
@@ -289,7 +290,7 @@ private slots:
         m_questions.clear();
         m_replace = false;
         answerQuestions();
-        HeaderSaver::setWriteStep({});
+        HeaderSaver::setWriteSeam({});
     }
 
     void cleanupTestCase()
@@ -889,10 +890,10 @@ private slots:
             QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
         } else if (fault == QLatin1String("injected")) {
             QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
-            HeaderSaver::setWriteStep([](QIODevice& file, const QByteArray& bytes) {
-                file.write(bytes.left(bytes.size() / 2));
-                return QStringLiteral("No space left on device");
-            });
+            // Half of the header, then no room.
+            quorvel::WriteSeam fullDisk;
+            fullDisk.fail = [](quorvel::FileStep step) { return step == quorvel::FileStep::Write ? ENOSPC : 0; };
+            HeaderSaver::setWriteSeam(fullDisk);
         } else if (fault == QLatin1String("vanished")) {
             QVERIFY(QDir(folder).removeRecursively());
         } else if (fault == QLatin1String("vanishes after the dialog")) {

@@ -1,0 +1,373 @@
+// Files written whole on POSIX: the temporary unnamed while it is written
+// where Linux allows it (O_TMPFILE), locked by its writer (flock) while the
+// writer lives, fsync of the file and of its folder, renameat over the
+// target; a later write removes the temporaries whose writers have gone.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "generator/atomic_file.h"
+#include "generator/atomic_file_steps.h"
+
+namespace quorvel {
+namespace {
+
+using atomic_file::Injected;
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+FileIdentity IdentityOfStat(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+            static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// Where the bytes go: the file a symbolic link points to, so that the link
+// stays a link; `path` itself when it is no link or points nowhere yet.
+std::string Target(const std::string& path)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+// The folder and the name of `path`.
+std::pair<std::string, std::string> Split(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// `name` in the folder is the file open as `fd`.
+bool Names(int folder, const std::string& name, int fd)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Removes the temporaries of `prefix` whose writers have gone: their lock is
+// free. One whose writer still works is left to it.
+void RemoveAbandoned(int folder, const std::string& prefix)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (atomic_file::IsTemporaryOf(entry->d_name, prefix))
+            candidates.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : candidates) {
+        const Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // its writer is at work
+        if (Names(folder, name, fd.get()))
+            ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+// The unnamed file open as `fd`, for linkat() to give it a name.
+std::string Unnamed(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+struct Temporary {
+    Descriptor fd;
+    std::string name;  // empty while it has none
+};
+
+// Opens a locked temporary in the folder; 0 or the errno of the failure.
+int OpenTemporary(int folder, const std::string& prefix, bool allowUnnamed, Temporary& temporary)
+{
+#ifdef O_TMPFILE
+    // An unnamed file can only be named again through /proc (see Unnamed()).
+    static const bool procfs = ::access("/proc/self/fd", F_OK) == 0;
+    const bool tryUnnamed = allowUnnamed && procfs;
+    Descriptor unnamed(tryUnnamed ? ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1);
+    if (unnamed) {
+        ::flock(unnamed.get(), LOCK_EX);
+        temporary = {std::move(unnamed), {}};
+        return 0;
+    }
+    // Only a file system (or kernel) without unnamed files, or no /proc,
+    // falls back to a name.
+    if (tryUnnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return errno;
+#else
+    (void)allowUnnamed;
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = atomic_file::RandomName(prefix);
+        Descriptor named(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!named) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        ::flock(named.get(), LOCK_EX);
+        // A remover that came between the open and the lock took the name.
+        if (Names(folder, name, named.get())) {
+            temporary = {std::move(named), std::move(name)};
+            return 0;
+        }
+    }
+    return EEXIST;
+}
+
+// Gives the unnamed temporary a name of `prefix`; 0 or the errno.
+int Name(int folder, const std::string& prefix, Temporary& temporary)
+{
+    if (!temporary.name.empty())
+        return 0;
+    const std::string self = Unnamed(temporary.fd.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = atomic_file::RandomName(prefix);
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.name = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+void Discard(int folder, const Temporary& temporary)
+{
+    if (!temporary.name.empty())
+        ::unlinkat(folder, temporary.name.c_str(), 0);
+}
+
+bool WriteAll(int fd, std::string_view bytes, const WriteSeam& seam)
+{
+    while (!bytes.empty()) {
+        if (Injected(seam, FileStep::Write)) {
+            // A disk that fills up midway: half of it goes out first.
+            const int error = errno;
+            [[maybe_unused]] const ssize_t half = ::write(fd, bytes.data(), bytes.size() / 2);
+            errno = error;
+            return false;
+        }
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// What the file being replaced gives the new one.
+struct Old {
+    bool exists = false;
+    struct stat st {};
+};
+
+// A complete temporary copy of `bytes` in the folder, on the disk, with the
+// old file's permissions and, where it may, its owner. Its failures are
+// those of `path`.
+std::optional<FileFailure> WriteTemporary(int folder, const std::string& prefix, std::string_view bytes, const Old& old,
+                                          const WriteSeam& seam, const std::string& path, Temporary& temporary)
+{
+    const auto failed = [&](FileStep step) { return FileFailure{step, errno, path}; };
+    if (Injected(seam, FileStep::Create))
+        return failed(FileStep::Create);
+    if (const int error = OpenTemporary(folder, prefix, !seam.namedTemporary, temporary))
+        return FileFailure{FileStep::Create, error, path};
+    std::optional<FileFailure> failure;
+    if (old.exists) {
+        // Owner first: changing it may clear set-ID bits the mode then
+        // restores. Where the old owner is not this process's to give, the
+        // file becomes this process's, as an editor's saving makes it.
+        [[maybe_unused]] const int owned = ::fchown(temporary.fd.get(), old.st.st_uid, old.st.st_gid);
+        if (Injected(seam, FileStep::Mode) || ::fchmod(temporary.fd.get(), old.st.st_mode & 07777) != 0)
+            failure = failed(FileStep::Mode);
+    }
+    if (!failure && !WriteAll(temporary.fd.get(), bytes, seam))
+        failure = failed(FileStep::Write);
+    if (!failure && (Injected(seam, FileStep::Sync) || ::fsync(temporary.fd.get()) != 0))
+        failure = failed(FileStep::Sync);
+    if (failure)
+        Discard(folder, temporary);
+    return failure;
+}
+
+}  // namespace
+
+std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
+{
+    const auto failed = [&path] { return FileFailure{FileStep::Read, errno, path}; };
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return failed();
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return failed();
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return failed();
+    }
+    FileContent content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed();
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (::fstat(fd.get(), &st) != 0)
+        return failed();
+    content.identity = IdentityOfStat(st);
+    return content;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return IdentityOfStat(st);
+}
+
+std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                               const WriteOptions& options, const WriteSeam& seam)
+{
+    const auto [folderPath, name] = Split(Target(path));
+    const Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        return FileFailure{FileStep::Create, errno, path};
+    Old old;
+    old.exists = ::fstatat(folder.get(), name.c_str(), &old.st, 0) == 0;
+    if (old.exists && S_ISDIR(old.st.st_mode))
+        return FileFailure{FileStep::Create, EISDIR, path};  // what the rename would say less plainly
+    old.exists = old.exists && S_ISREG(old.st.st_mode);
+
+    // The backup is `path~`: beside a link, not beside the file it points to.
+    const bool backingUp = options.read && options.keepBackup;
+    const std::string backupPath = path + "~";
+    const auto [backupFolderPath, backupName] = Split(backupPath);
+    Descriptor backupFolder;
+    Temporary backup;
+    if (backingUp) {
+        backupFolder = Descriptor(::open(backupFolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!backupFolder)
+            return FileFailure{FileStep::Create, errno, backupPath};
+        const std::string prefix = atomic_file::TemporaryPrefix(backupName);
+        RemoveAbandoned(backupFolder.get(), prefix);
+        if (auto failure =
+                WriteTemporary(backupFolder.get(), prefix, options.read->bytes, old, seam, backupPath, backup))
+            return failure;
+    }
+    const std::string prefix = atomic_file::TemporaryPrefix(name);
+    RemoveAbandoned(folder.get(), prefix);
+    Temporary temporary;
+    if (auto failure = WriteTemporary(folder.get(), prefix, bytes, old, seam, path, temporary)) {
+        Discard(backupFolder.get(), backup);
+        return failure;
+    }
+    bool backupPlaced = false;
+    const auto giveUp = [&](FileFailure failure) {
+        Discard(folder.get(), temporary);
+        Discard(backupFolder.get(), backup);
+        // A failed write leaves no new file, a backup of the unchanged file neither.
+        if (backupPlaced)
+            ::unlinkat(backupFolder.get(), backupName.c_str(), 0);
+        return failure;
+    };
+
+    // A file that is not there yet comes in one link, with no name between.
+    if (temporary.name.empty() && !old.exists && !options.read) {
+        if (seam.beforeReplace)
+            seam.beforeReplace();
+        if (Injected(seam, FileStep::Replace))
+            return giveUp({FileStep::Replace, errno, path});
+        if (::linkat(AT_FDCWD, Unnamed(temporary.fd.get()).c_str(), folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            ::fsync(folder.get());  // the new name reaches the disk with the folder
+            return std::nullopt;
+        }
+        if (errno != EEXIST)
+            return giveUp({FileStep::Replace, errno, path});
+        // Another program made it meanwhile: it is replaced as any other.
+    }
+    if (backingUp) {
+        if (const int error = Name(backupFolder.get(), atomic_file::TemporaryPrefix(backupName), backup))
+            return giveUp({FileStep::Backup, error, backupPath});
+    }
+    if (const int error = Name(folder.get(), prefix, temporary))
+        return giveUp({FileStep::Replace, error, path});
+    if (seam.beforeReplace)
+        seam.beforeReplace();
+    if (options.read && IdentityOf(path) != options.read->identity)
+        return giveUp({FileStep::Changed, 0, path});
+    if (backingUp) {
+        if (Injected(seam, FileStep::Backup) ||
+            ::renameat(backupFolder.get(), backup.name.c_str(), backupFolder.get(), backupName.c_str()) != 0)
+            return giveUp({FileStep::Backup, errno, backupPath});
+        backup.name.clear();  // in its place now
+        backupPlaced = true;
+    }
+    if (Injected(seam, FileStep::Replace) ||
+        ::renameat(folder.get(), temporary.name.c_str(), folder.get(), name.c_str()) != 0)
+        return giveUp({FileStep::Replace, errno, path});
+    // The rename reaches the disk with the folder. The file is in place by
+    // now, so a folder that cannot be synced changes nothing that could be
+    // reported as a failure.
+    ::fsync(folder.get());
+    if (backingUp)
+        ::fsync(backupFolder.get());
+    return std::nullopt;
+}
+
+}  // namespace quorvel
