@@ -244,13 +244,16 @@ private:
         // continuations left out: the keyword and a short condition.
         constexpr std::size_t kKept = 64;
         std::string logical;
-        bool cut = false;  // more than blanks past what is kept
+        bool cut = false;        // more than blanks past what is kept, before a comment
+        bool commented = false;  // a comment starts past what is kept
         std::size_t k = i_ + 1;
         const auto keep = [&](std::size_t length) {
-            if (logical.size() < kKept)
+            if (logical.size() < kKept) {
                 logical.append(text_.substr(k, length));
-            else
-                cut = cut || !IsBlank(text_[k]);
+            } else if (!commented && !IsBlank(text_[k])) {
+                commented = text_.compare(k, 2, "/*") == 0;
+                cut = cut || !commented;
+            }
             k += length;
         };
         while (k < n && text_[k] != '\n') {
