@@ -87,6 +87,7 @@ std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, boo
         return t.kind == TokenKind::Punctuator && t.text == p;
     };
     std::vector<RegisterStatement> statements;
+    std::size_t outerEnd = 0;  // of the last statement inside no other
     for (std::size_t t = 0; t + 1 < tokens.size(); ++t) {
         const Token& name = tokens[t];
         if (name.kind != TokenKind::Identifier)
@@ -129,6 +130,9 @@ std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, boo
                 s.form = RegisterStatement::Form::Expression;
         }
         ReadTrail(text, s);
+        s.inside = s.begin < outerEnd;
+        if (!s.inside)
+            outerEnd = s.end;
         statements.push_back(s);
     }
     return statements;

@@ -37,6 +37,9 @@ struct RegisterStatement {
     bool comment = false;      // the trail holds a comment
     bool codeFollows = false;  // other code stands after the ';' on its line
     bool inDeadCode = false;   // between #if 0 and its #else, #elif or #endif
+    // Inside the span of an earlier statement (the T1 of T0 = T1 = 5;), where
+    // the code reader reads one statement only, the outer one.
+    bool inside = false;
     std::string_view op;       // "=", "|=", ...
     std::string_view rightSide;  // the bytes between the operator and the ';', as written
 };

@@ -22,6 +22,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kOverlapping = "a register statement stands inside another one: which to change is not clear";
 using Kind = UpdateRefusal::Kind;
 
 // The registers a page's settings stand for: a timer page only its timer's.
@@ -263,6 +264,10 @@ private:
             if (std::find(scope.begin(), scope.end(), s.reg) == scope.end())
                 continue;
             const std::string name(Info(s.reg).name);
+            if (s.inside) {
+                Refuse({Kind::Overlapping, s.line, name, {}, 0, std::string(kOverlapping)});
+                continue;
+            }
             if (s.inDeadCode) {
                 Refuse({Kind::InDeadCode, s.line, name, {}, 0,
                         name + " is assigned inside #if 0: whether that line is meant is not clear"});
@@ -506,8 +511,7 @@ private:
         for (Edit& edit : edits_) {
             if (edit.begin < at) {
                 const std::int64_t line = 1 + std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(edit.begin), '\n');
-                Refuse({Kind::Overlapping, line, {}, {}, 0,
-                        "a register statement stands inside another one: which to change is not clear"});
+                Refuse({Kind::Overlapping, line, {}, {}, 0, std::string(kOverlapping)});
                 return;
             }
             text.append(bytes_.substr(at, edit.begin - at));

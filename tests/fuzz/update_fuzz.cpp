@@ -52,11 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // same byte (the reader's text has no BOM).
     const std::vector<quorvel::RegisterStatement> found = quorvel::FindRegisterStatements(bytes, gbk);
     std::size_t next = 0;
-    std::size_t outerEnd = 0;
     for (const quorvel::RegisterStatement& s : found) {
-        if (s.begin < outerEnd)
+        if (s.inside)
             continue;
-        outerEnd = s.end;
         Require(next < decoded.assignments.size(), "the updater finds a statement the code reader does not read");
         const quorvel::Assignment& a = decoded.assignments[next++];
         Require(a.reg == s.reg && a.line == s.line, "the updater and the code reader see other statements");

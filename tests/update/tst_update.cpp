@@ -402,8 +402,10 @@ TEST_P(ReaderAgreement, SameStatementsAndAFixedPoint)
     for (const Assignment& a : decoded.assignments)
         read.emplace_back(static_cast<int>(a.reg), a.line, a.form == AssignmentForm::Disabled);
     std::vector<Where> found;
-    for (const RegisterStatement& s : FindRegisterStatements(row.bytes, result.encoding == FileEncoding::Gbk))
-        found.emplace_back(static_cast<int>(s.reg), s.line, s.inDeadCode);
+    for (const RegisterStatement& s : FindRegisterStatements(row.bytes, result.encoding == FileEncoding::Gbk)) {
+        if (!s.inside)  // the code reader reads it as part of the statement it stands in
+            found.emplace_back(static_cast<int>(s.reg), s.line, s.inDeadCode);
+    }
     EXPECT_EQ(found, read);
 
     std::vector<Kind> refused;
@@ -426,6 +428,9 @@ const AgreementRow kAgreementRows[] = {
     {"a condition longer than the reader keeps is not known", kLongCondition + "OSC_Unit = 0x30;\n#endif\n", {}},
     {"a long comment after if 0 is none of its condition",
      "#if 0 /* " + std::string(70, '-') + " */\nINT_Ctrl |= 4;\n#endif\nOSC_Unit = 0x30;\n", {}},
+    {"a statement inside one that #if 0 drops and that runs on past its #endif",
+     "void f(void) {\n#if 0\n\tOSC_Unit = 1 +\n#endif\n\tOSC_Unit = 0x30\n}\nvoid g(void) { OSC_Unit = 0x30; }\n",
+     {Kind::InDeadCode, Kind::Overlapping}},
     {"GBK: an escaped character whose second byte is a backslash ends no string",
      Gbk("const char* s = \"\\乗\"; OSC_Unit = 0x30;\n"), {}},
     {"GBK: a directive ending in a character whose second byte is a backslash",
@@ -492,6 +497,8 @@ const RefusalRow kRefusalRows[] = {
      {{Kind::Generation, 0}}},
     {"a line that would split another statement", "DA_Ctrl = 0x0; INT_Ctrl\n\t= 0x4;\n",
      {PageSettings(AdcSettings{})}, {{Kind::BreaksCode, 0}}},
+    {"a statement inside another one", "T0_Ctrl = 0x34;\nT0 = T1 = 0xFFD7;\n", {Timer(TimerId::T1, "4096Hz", "100")},
+     {{Kind::Overlapping, 2}}},
     {"assigned again through a compound assignment: both named", "INT_Ctrl = 0x1;\nINT_Ctrl |= 0x4;\n",
      {Interrupts({0})}, {{Kind::AssignedTwice, 2}, {Kind::Compound, 2}}},
     {"every reason at once, in line order",
