@@ -240,6 +240,22 @@ std::optional<FileFailure> WriteTemporary(int folder, const std::string& prefix,
     return failure;
 }
 
+// A pipe, a terminal or a device (`-o /dev/stdout`) has no bytes to keep and
+// cannot be replaced: a file renamed over it would take its place in the
+// folder. The bytes are written into it.
+std::optional<FileFailure> WriteInto(const std::string& path, const std::string& target, std::string_view bytes,
+                                     const WriteSeam& seam)
+{
+    if (Injected(seam, FileStep::Create))
+        return FileFailure{FileStep::Create, errno, path};
+    const Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return FileFailure{FileStep::Create, errno, path};
+    if (!WriteAll(fd.get(), bytes, seam))
+        return FileFailure{FileStep::Write, errno, path};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
@@ -292,6 +308,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     old.exists = ::fstatat(folder.get(), name.c_str(), &old.st, 0) == 0;
     if (old.exists && S_ISDIR(old.st.st_mode))
         return FileFailure{FileStep::Create, EISDIR, path};  // what the rename would say less plainly
+    if (old.exists && !S_ISREG(old.st.st_mode) && !options.read)
+        return WriteInto(path, folderPath + '/' + name, bytes, seam);
     old.exists = old.exists && S_ISREG(old.st.st_mode);
 
     // The backup is `path~`: beside a link, not beside the file it points to.

@@ -7,68 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <variant>
 
 #include "generator/atomic_file.h"
-#include "tests/support/rows.h"
+#include "tests/generator/atomic_file_test.h"
 
 namespace quorvel {
-
-void PrintTo(const FileFailure& failure, std::ostream* os) { *os << Describe(failure); }
 
 namespace {
 
 namespace fs = std::filesystem;
-using Names = std::set<std::string>;
-
-const std::string kOld = "old bytes, kept\r\n";
-const std::string kNew(100000, 'n');
-
-std::string Read(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
-// A fresh folder of the test's own.
-class Folder {
-public:
-    Folder()
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::path(testing::TempDir()) /
-                ("quorvel-atomic-" + test::TestNameOf(std::string(info->test_suite_name()) + " " + info->name()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder() { fs::remove_all(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    Names List() const
-    {
-        Names names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
+using test::Folder;
+using test::kNew;
+using test::kOld;
+using test::Names;
+using test::Read;
+using test::Write;
 
 // The file's bytes and modification time, to show that a failure left it.
 struct Stamp {
@@ -120,12 +78,7 @@ TEST_P(FailingStep, LeavesTheFileAndNothingElse)
     const bool backingUp = situation == Situation::KeepingBackup;
     // Steps that this write never takes: the permissions are those of an old
     // file (and are not carried on Windows), the backup is the backup's.
-#ifdef _WIN32
-    const bool modes = false;
-#else
-    const bool modes = true;
-#endif
-    if ((row.step == FileStep::Mode && (!oldFile || !modes)) || (row.step == FileStep::Backup && !backingUp))
+    if ((row.step == FileStep::Mode && (!oldFile || !test::kModesCarried)) || (row.step == FileStep::Backup && !backingUp))
         GTEST_SKIP() << "this write has no such step";
 
     Folder folder;
