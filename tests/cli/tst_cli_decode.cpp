@@ -1,6 +1,7 @@
 // quorvel-gen decode end to end: code written by the real quorvel-gen, read
 // back with --commands, written again by those commands, byte for byte; the
-// report and the JSON of hand-written code; what is refused and how.
+// report and the JSON of hand-written code; what is refused and how. It is a
+// long file for one command: most of it is the tables of expected output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
