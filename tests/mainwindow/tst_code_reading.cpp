@@ -1,5 +1,5 @@
-// Code read back into the pages ("按代码设置页面" in Memo1's menu), and the
-// calculator telling the error of its reload.
+// Code read back into the pages ("按代码设置页面" in Memo1's menu): what each
+// page takes, what the box tells and in what order, which timer shows.
 #include <QtTest>
 
 #include <QAction>
@@ -20,7 +20,6 @@
 #include "generator/generators.h"
 #include "generator/settings.h"
 #include "generator/decode.h"
-#include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/code_reading.h"
 #include "ui/message_box.h"
@@ -29,6 +28,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include "window_test.h"
 
 using namespace quorvel;
 
@@ -91,11 +92,9 @@ InterruptSettings SomeInterrupts()
 
 }  // namespace
 
-class TestCodeReading : public QObject {
+class TestCodeReading : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
     void pastedCodeSetsItsPage_data();
     void pastedCodeSetsItsPage();
     void codeThatSetsNothingChangesNothing();
@@ -106,25 +105,12 @@ private slots:
     void pageTakesTheLastAssignment();
     void pageShowsOneTimerAndSaysWhich();
     void longReportScrollsWithItsButtonOnScreen();
-    void calculatorTellsItsError();
     void pllReadBackShowsOnBothPages_data();
     void pllReadBackShowsOnBothPages();
     void timerShownWhenTheCodeSetsBoth_data();
     void timerShownWhenTheCodeSetsBoth();
 
 private:
-    template <typename T>
-    T* child(const char* name) const
-    {
-        T* c = m_window->findChild<T*>(QLatin1String(name));
-        if (!c)
-            qFatal("no %s", name);
-        return c;
-    }
-    QString memoText() const
-    {
-        return child<QPlainTextEdit>("Memo1")->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    }
     // What the user does: clear 文本只读, paste the code, pick the menu item.
     void pasteAndRead(const QString& code)
     {
@@ -134,22 +120,7 @@ private:
         memo->insertPlainText(code);
         child<QAction>("SetPagesFromCode")->trigger();
     }
-
-    std::unique_ptr<TForm1> m_window;
-    std::vector<ui::MessageRequest> m_boxes;
 };
-
-void TestCodeReading::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-    ui::MessageBox::setInterceptor([this](const ui::MessageRequest& r) { m_boxes.push_back(r); });
-}
-
-void TestCodeReading::init()
-{
-    m_boxes.clear();
-    m_window = std::make_unique<TForm1>();
-}
 
 void TestCodeReading::pastedCodeSetsItsPage_data()
 {
@@ -440,27 +411,6 @@ void TestCodeReading::longReportScrollsWithItsButtonOnScreen()
     QVERIFY(inked(shot, scaled(okRect)));
 }
 
-// 1000 Hz from 4096 Hz gives 819 Hz; 0xFFFC would give 1024 Hz, nearer.
-void TestCodeReading::calculatorTellsItsError()
-{
-    auto* source = child<QComboBox>("TimerEdit");
-    source->setCurrentIndex(source->findText(QStringLiteral("4096Hz")));
-    emit source->activated(source->currentIndex());
-    child<QLineEdit>("Edit1")->setText(QStringLiteral("1000"));
-    child<QPushButton>("Button5")->click();
-    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFFB"));  // the calculator's own value stays
-    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("819"));
-    QCOMPARE(child<QLabel>("ReloadError")->text(), QStringLiteral("误差 −18.1%"));
-    QCOMPARE(child<QLabel>("CloserReload")->text(), QStringLiteral("0xFFFC 更接近：1024Hz，误差 +2.4%"));
-
-    // A value already the nearest says only its error; a new wanted frequency clears both.
-    child<QLineEdit>("Edit1")->setText(QStringLiteral("100"));
-    QCOMPARE(child<QLabel>("ReloadError")->text(), QString());
-    child<QPushButton>("Button5")->click();
-    QVERIFY(child<QLabel>("ReloadError")->text().startsWith(QStringLiteral("误差 ")));
-    QCOMPARE(child<QLabel>("CloserReload")->text(), QString());
-    QCOMPARE(child<QLabel>("ReloadError")->textFormat(), Qt::PlainText);
-}
 
 namespace {
 

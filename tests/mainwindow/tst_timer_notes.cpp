@@ -4,84 +4,31 @@
 // the stored timebase value's and not always what the timebase page shows.
 #include <QtTest>
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
-#include <memory>
-
-#include "ui/Unit1.h"
 #include "ui/application.h"
-#include "ui/message_box.h"
 
-#include "controls.h"
 #include "ink.h"
+#include "window_test.h"
 
-class TestTimerNotes : public QObject {
+class TestTimerNotes : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void timebaseClockIsShown_data();
     void timebaseClockIsShown();
     void notesStandUnderTheActualFrequency_data();
     void notesStandUnderTheActualFrequency();
+    void calculatorTellsItsError();
 
 private:
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return ChildOf<T>(*m_window, name);
-    }
-    // "page:N" shows page N, "gen" presses 生成程序, "click:X" clicks, "pick:X:caption"
-    // picks an item as the user does, "text:X:t" sets an edit's text.
-    void run(const QStringList& actions);
     // The shown window, grabbed once it is exposed with the timer page on top.
     QImage shownTimerPage();
-
-    std::unique_ptr<TForm1> m_window;
 };
-
-void TestTimerNotes::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-    quorvel::ui::MessageBox::setInterceptor([](const quorvel::ui::MessageRequest& r) {
-        QFAIL(qPrintable(QStringLiteral("unexpected box: ") + r.text));
-    });
-}
-
-void TestTimerNotes::init() { m_window = std::make_unique<TForm1>(); }
-
-void TestTimerNotes::cleanup() { m_window.reset(); }
-
-void TestTimerNotes::run(const QStringList& actions)
-{
-    for (const QString& action : actions) {
-        const QStringList part = action.split(QLatin1Char(':'));
-        const QByteArray name = part.value(1).toLatin1();
-        if (part[0] == u"page") {
-            child<QTabWidget>("Page")->setCurrentIndex(part[1].toInt());
-        } else if (part[0] == u"gen") {
-            child<QAbstractButton>("Button1")->click();
-        } else if (part[0] == u"click") {
-            child<QAbstractButton>(name.constData())->click();
-        } else if (part[0] == u"pick") {
-            auto* box = child<QComboBox>(name.constData());
-            const int index = box->findText(part[2]);
-            QVERIFY2(index >= 0, qPrintable(action));
-            box->setCurrentIndex(index);
-            emit box->activated(index);
-        } else if (part[0] == u"text") {
-            child<QLineEdit>(name.constData())->setText(part[2]);
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
-        }
-    }
-}
 
 QImage TestTimerNotes::shownTimerPage()
 {
@@ -123,6 +70,7 @@ void TestTimerNotes::timebaseClockIsShown()
     run(actions);
     const QImage shot = shownTimerPage();
     QVERIFY(!shot.isNull());
+    QVERIFY2(m_boxes.empty(), "a message came up");
     auto* note = m_window->findChild<QLabel*>(QStringLiteral("ReloadClock"));
     QVERIFY2(note, "no ReloadClock on the timer page");
     QCOMPARE(child<QLineEdit>("Edit2")->text(), reload);
@@ -161,6 +109,7 @@ void TestTimerNotes::notesStandUnderTheActualFrequency()
     run(actions);
     const QImage shot = shownTimerPage();
     QVERIFY(!shot.isNull());
+    QVERIFY2(m_boxes.empty(), "a message came up");
     const qreal ratio = shot.devicePixelRatio();
     auto* page = child<QWidget>("Edit3")->parentWidget();
     const auto inGrab = [&](const QWidget* w) { return InGrab(shot, m_window.get(), w, w->rect()); };
@@ -190,6 +139,28 @@ void TestTimerNotes::notesStandUnderTheActualFrequency()
         above = ink.bottom();
     }
     QVERIFY2(above < group.top(), "the notes run into the PWM group");
+}
+
+// 1000 Hz from 4096 Hz gives 819 Hz; 0xFFFC would give 1024 Hz, nearer.
+void TestTimerNotes::calculatorTellsItsError()
+{
+    auto* source = child<QComboBox>("TimerEdit");
+    source->setCurrentIndex(source->findText(QStringLiteral("4096Hz")));
+    emit source->activated(source->currentIndex());
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("1000"));
+    child<QPushButton>("Button5")->click();
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFFB"));  // the calculator's own value stays
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("819"));
+    QCOMPARE(child<QLabel>("ReloadError")->text(), QStringLiteral("误差 −18.1%"));
+    QCOMPARE(child<QLabel>("CloserReload")->text(), QStringLiteral("0xFFFC 更接近：1024Hz，误差 +2.4%"));
+
+    // A value already the nearest says only its error; a new wanted frequency clears both.
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("100"));
+    QCOMPARE(child<QLabel>("ReloadError")->text(), QString());
+    child<QPushButton>("Button5")->click();
+    QVERIFY(child<QLabel>("ReloadError")->text().startsWith(QStringLiteral("误差 ")));
+    QCOMPARE(child<QLabel>("CloserReload")->text(), QString());
+    QCOMPARE(child<QLabel>("ReloadError")->textFormat(), Qt::PlainText);
 }
 
 int main(int argc, char** argv)
