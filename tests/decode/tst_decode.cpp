@@ -1,6 +1,7 @@
 // The code reader: generated code read back gives the page states that wrote
 // it, hand-written firmware reads as it should, and what no page can show is
-// named.
+// named. It is a long file for one reader: most of it is the tables of
+// snippets and what each must read as.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The firmware updater: for each page, exactly that page's lines change in
 // files written as real ones are; the file's own settings change nothing;
 // what is not clear is refused with every reason, and nothing is written.
+// It is a long file for one function: most of it is the tables of cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>

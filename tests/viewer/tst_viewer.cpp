@@ -1,5 +1,7 @@
 // The header viewer: its window, the colours the highlighter leaves, input
-// while it runs, showing again, and saving reg061.h.
+// while it runs, showing again, and saving reg061.h. It is a long file: the
+// saves are made from the same shown viewer, through the same catches of its
+// dialogs and questions, as the rest, and a third of it is that fixture.
 #include "ui/Unit5.h"
 
 #include "header/Unit6.h"
