@@ -314,7 +314,10 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     // The backup is `path~`: beside a link, not beside the file it points to.
     const bool backingUp = options.read && options.keepBackup;
     const std::string backupPath = path + "~";
-    const auto [backupFolderPath, backupName] = Split(backupPath);
+    // Named apart, not bound: clang before 16 takes no structured binding into a lambda.
+    const auto backupSplit = Split(backupPath);
+    const std::string& backupFolderPath = backupSplit.first;
+    const std::string& backupName = backupSplit.second;
     Descriptor backupFolder;
     Temporary backup;
     if (backingUp) {
