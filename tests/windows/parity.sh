@@ -123,6 +123,23 @@ run() {
     cp -r "$dir" "$dir.result/files"
 }
 
+# Prints how the Windows run of a row differs from the Linux one.
+show_difference() {
+    for part in status stdout stderr; do
+        if ! cmp -s "$work/linux.result/$part" "$work/windows.result/$part"; then
+            echo "  $part, Linux:"
+            od -c "$work/linux.result/$part" | head -8 | sed 's/^/    /'
+            echo "  $part, Windows:"
+            od -c "$work/windows.result/$part" | head -8 | sed 's/^/    /'
+        fi
+    done
+    diff -r "$work/linux.result/files" "$work/windows.result/files" | sed 's/^/  files: /' || true
+}
+
+# quorvel-gen gives the same bytes at every run, but wine on a busy machine
+# has once lost a run's standard error (the status was the same; the row
+# agreed in every run before and since): a row whose Windows run differs is
+# run again, and fails only when the difference comes again.
 failed=0
 count=0
 while IFS='|' read -r name input words; do
@@ -133,17 +150,16 @@ while IFS='|' read -r name input words; do
     if diff -r "$work/linux.result" "$work/windows.result" >/dev/null; then
         continue
     fi
+    first=$(show_difference)
+    run "$work/windows" "$input" "$WINE" "$windows_gen" "${args[@]}"
+    if diff -r "$work/linux.result" "$work/windows.result" >/dev/null; then
+        echo "AGREED WHEN RUN AGAIN: $name: quorvel-gen $words; the first run under wine differed:"
+        echo "$first"
+        continue
+    fi
     failed=$((failed + 1))
     echo "DIFFERS: $name: quorvel-gen $words"
-    for part in status stdout stderr; do
-        if ! cmp -s "$work/linux.result/$part" "$work/windows.result/$part"; then
-            echo "  $part, Linux:"
-            od -c "$work/linux.result/$part" | head -8 | sed 's/^/    /'
-            echo "  $part, Windows:"
-            od -c "$work/windows.result/$part" | head -8 | sed 's/^/    /'
-        fi
-    done
-    diff -r "$work/linux.result/files" "$work/windows.result/files" | sed 's/^/  files: /' || true
+    show_difference
 done <<<"$rows"
 
 echo "$((count - failed)) of $count invocations agree byte for byte"
