@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Statement by statement, leaving out those the finder sees inside
     // another one (T0 = T1 = 5;), which the reader reads as one: the same
-    // register at the same line, dropped or not alike, and in UTF-8 at the
-    // same byte (the reader's text has no BOM).
+    // register at the same line, dropped or not alike, with the same bytes
+    // (in UTF-8 at the same offset: the reader's text has no BOM).
     const std::vector<quorvel::RegisterStatement> found = quorvel::FindRegisterStatements(bytes, gbk);
     std::size_t next = 0;
     for (const quorvel::RegisterStatement& s : found) {
@@ -60,7 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(a.reg == s.reg && a.line == s.line, "the updater and the code reader see other statements");
         Require((a.form == quorvel::AssignmentForm::Disabled) == s.inDeadCode,
                 "the updater and the code reader disagree on what #if 0 drops");
-        Require(gbk || a.span.begin + (bom ? 3 : 0) == s.begin, "the updater and the code reader place a statement apart");
+        // Its bytes are the reader's, in the file's encoding.
+        const std::string_view statement = bytes.substr(s.begin, s.end - s.begin);
+        const std::string_view read = std::string_view(utf8).substr(a.span.begin, a.span.end - a.span.begin);
+        if (gbk) {
+            const auto converted = quorvel::GbkToUtf8(statement);
+            Require(std::holds_alternative<std::string>(converted) && std::get<std::string>(converted) == read,
+                    "the updater and the code reader give a statement other bytes");
+        } else {
+            Require(a.span.begin + (bom ? 3 : 0) == s.begin && statement == read,
+                    "the updater and the code reader place a statement apart");
+        }
     }
     Require(next == decoded.assignments.size(), "the code reader reads a statement the updater does not find");
 
