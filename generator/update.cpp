@@ -224,19 +224,21 @@ public:
 private:
     bool ReadEncoding()
     {
-        if (bytes_.starts_with(kBom)) {
-            result_.encoding = FileEncoding::Utf8WithBom;
-            utf8_ = std::string(bytes_.substr(kBom.size()));
-            if (IsValidUtf8(utf8_))
-                return true;
-        } else if (IsValidUtf8(bytes_)) {
-            result_.encoding = FileEncoding::Utf8;
+        // UTF-8 is given to the code reader as it lies: the reader passes
+        // over a BOM as the statement finder does, and a second one is a
+        // character of the first line to both. After a BOM nothing is GBK.
+        const bool bom = bytes_.starts_with(kBom);
+        if (IsValidUtf8(bytes_)) {
+            result_.encoding = bom ? FileEncoding::Utf8WithBom : FileEncoding::Utf8;
             utf8_ = std::string(bytes_);
             return true;
-        } else if (auto converted = GbkToUtf8(bytes_); std::holds_alternative<std::string>(converted)) {
-            result_.encoding = FileEncoding::Gbk;
-            utf8_ = std::move(std::get<std::string>(converted));
-            return true;
+        }
+        if (!bom) {
+            if (auto converted = GbkToUtf8(bytes_); std::holds_alternative<std::string>(converted)) {
+                result_.encoding = FileEncoding::Gbk;
+                utf8_ = std::move(std::get<std::string>(converted));
+                return true;
+            }
         }
         Refuse({Kind::NotText, 0, {}, {}, 0, "the file is neither valid UTF-8 nor GBK"});
         return false;
@@ -564,7 +566,7 @@ private:
     std::string_view bytes_;
     std::span<const PageSettings> pages_;
     UpdateOptions options_;
-    std::string utf8_;  // the text for the code reader, without a BOM
+    std::string utf8_;  // the text for the code reader: UTF-8, a BOM kept
     std::vector<RegisterStatement> statements_;
     DecodeResult decoded_;
     std::vector<Edit> edits_;

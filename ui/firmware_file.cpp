@@ -33,17 +33,14 @@ WriteSeam& writeSeam()
 }
 
 
-// The bytes as UTF-8 text: without a BOM, or converted from GBK.
+// The bytes as UTF-8 text: as they lie (the code reader passes over a BOM,
+// as the updater's statement finder does), or converted from GBK.
 std::optional<std::string> AsUtf8(std::string_view bytes)
 {
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kBom)) {
-        bytes.remove_prefix(kBom.size());
-        if (!IsValidUtf8(bytes))
-            return std::nullopt;
-    }
     if (IsValidUtf8(bytes))
         return std::string(bytes);
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return std::nullopt;
     auto converted = GbkToUtf8(bytes);
     if (std::string* text = std::get_if<std::string>(&converted))
         return std::move(*text);

@@ -33,8 +33,9 @@ void Require(bool condition, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The reader's text: UTF-8 as it lies, BOM and all, or GBK converted.
     const bool bom = bytes.starts_with("\xEF\xBB\xBF");
-    std::string utf8(bom ? bytes.substr(3) : bytes);
+    std::string utf8(bytes);
     const bool gbk = !quorvel::IsValidUtf8(utf8);
     if (gbk) {
         if (bom)
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Statement by statement, leaving out those the finder sees inside
     // another one (T0 = T1 = 5;), which the reader reads as one: the same
     // register at the same line, dropped or not alike, with the same bytes
-    // (in UTF-8 at the same offset: the reader's text has no BOM).
+    // (in UTF-8 at the same offset).
     const std::vector<quorvel::RegisterStatement> found = quorvel::FindRegisterStatements(bytes, gbk);
     std::size_t next = 0;
     for (const quorvel::RegisterStatement& s : found) {
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(std::holds_alternative<std::string>(converted) && std::get<std::string>(converted) == read,
                     "the updater and the code reader give a statement other bytes");
         } else {
-            Require(a.span.begin + (bom ? 3 : 0) == s.begin && statement == read,
+            Require(a.span.begin == s.begin && statement == read,
                     "the updater and the code reader place a statement apart");
         }
     }

@@ -337,13 +337,10 @@ TEST(Update, ALastLineEndingWithACrGetsItsLf)
 
 // ---- the fixed point -----------------------------------------------------------
 
-// The file's text as the code reader is given it: UTF-8 without a BOM.
+// The file's text as the code reader is given it: UTF-8 as it lies, or GBK converted.
 std::string ReaderText(const std::string& bytes)
 {
-    std::string utf8 = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-    if (!IsValidUtf8(utf8))
-        utf8 = std::get<std::string>(GbkToUtf8(utf8));
-    return utf8;
+    return IsValidUtf8(bytes) ? bytes : std::get<std::string>(GbkToUtf8(bytes));
 }
 
 // What the file says, page by page, as the code reader reads it.
@@ -546,6 +543,18 @@ TEST(Update, ADirectiveAfterTheBomIsOne)
     const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Interrupts({13})});
     ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
     EXPECT_EQ(result.text, "\xEF\xBB\xBF#/* 1\nINT_Ctrl = 0x2000;\n");
+}
+
+// Only the first BOM is one. A second is a character of the first line, as
+// to a compiler: the '#' after it starts no directive, and the statement
+// below is no less read for standing under an "#if 0" that is none.
+TEST(Update, ASecondBomIsACharacterOfTheFirstLine)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = bom + bom + "#if 0\nINT_Ctrl = 0x7;\n";
+    const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Interrupts({13})});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, bom + bom + "#if 0\nINT_Ctrl = 0x2000;\n");
 }
 
 // In GBK a character's second byte may be a backslash or a letter: it ends
