@@ -9,8 +9,8 @@
 // gone. A replaced file keeps its permission bits and, where this process
 // may give it, its owner; a new one gets what a newly created file gets.
 // Where the target is a symbolic link, the file it points to is written and
-// the link stays. A pipe, a terminal or a device (`-o /dev/stdout`) cannot
-// be replaced: the bytes are written into it (POSIX).
+// the link stays. A pipe, a terminal or a device (`-o /dev/stdout`, or
+// `-o NUL` on Windows) cannot be replaced: the bytes are written into it.
 //
 // What a kill (a crash, SIGKILL, a power cut) can leave beside the target:
 // - POSIX: while it is written the temporary has no name where the file

@@ -4,7 +4,8 @@
 // target in one step. A file's identity is its volume, its index, its size
 // and its last write time. Permissions, owners and links are the file
 // system's own business here and are not carried over: a link is replaced by
-// the file.
+// the file. A device or a pipe (`-o NUL`, `-o CON`, `\\.\pipe\NAME`) is
+// written into.
 #include <windows.h>
 
 #include <cerrno>
@@ -197,6 +198,28 @@ std::wstring FullPath(const std::wstring& path)
     return full;
 }
 
+// Whether the full path `target` is in the device namespace, as the full
+// paths of NUL, CON, COM1 and of named pipes are.
+bool IsDevice(const std::wstring& target) { return target.rfind(L"\\\\.\\", 0) == 0; }
+
+// A device or a pipe has no bytes to keep and cannot be replaced: the bytes
+// are written into it.
+std::optional<FileFailure> WriteInto(const std::wstring& target, const std::string& path, std::string_view bytes,
+                                     const WriteSeam& seam)
+{
+    if (Injected(seam, FileStep::Create))
+        return FileFailure{FileStep::Create, errno, path};
+    const Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        Failed();
+        return FileFailure{FileStep::Create, errno, path};
+    }
+    if (!WriteAll(file.get(), bytes, seam))
+        return FileFailure{FileStep::Write, errno, path};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const std::string& path)
@@ -249,6 +272,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
                                                const WriteOptions& options, const WriteSeam& seam)
 {
     const std::wstring target = FullPath(win32::Utf16(path));
+    if (IsDevice(target) && !options.read)
+        return WriteInto(target, path, bytes, seam);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileFailure{FileStep::Create, EISDIR, path};  // what the rename would say less plainly
