@@ -6,6 +6,7 @@
 
 #include "cli/options.h"
 #include "cli/text.h"
+#include "generator/line_diff.h"
 #include "generator/update.h"
 
 namespace quorvel::cli {

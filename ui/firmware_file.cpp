@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "generator/gbk.h"
+#include "generator/line_diff.h"
 #include "generator/utf8.h"
 #include "ui/qt_text.h"
 

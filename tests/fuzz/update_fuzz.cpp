@@ -14,6 +14,7 @@
 
 #include "generator/decode.h"
 #include "generator/gbk.h"
+#include "generator/line_diff.h"
 #include "generator/register_statements.h"
 #include "generator/update.h"
 #include "generator/utf8.h"
