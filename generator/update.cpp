@@ -222,24 +222,14 @@ public:
 private:
     bool ReadEncoding()
     {
-        // UTF-8 is given to the code reader as it lies: the reader passes
-        // over a BOM as the statement finder does, and a second one is a
-        // character of the first line to both. After a BOM nothing is GBK.
-        const bool bom = bytes_.starts_with(kBom);
-        if (IsValidUtf8(bytes_)) {
-            result_.encoding = bom ? FileEncoding::Utf8WithBom : FileEncoding::Utf8;
-            utf8_ = std::string(bytes_);
-            return true;
+        std::optional<FirmwareText> text = ReadFirmwareText(bytes_);
+        if (!text) {
+            Refuse({Kind::NotText, 0, {}, {}, 0, "the file is neither valid UTF-8 nor GBK"});
+            return false;
         }
-        if (!bom) {
-            if (auto converted = GbkToUtf8(bytes_); std::holds_alternative<std::string>(converted)) {
-                result_.encoding = FileEncoding::Gbk;
-                utf8_ = std::move(std::get<std::string>(converted));
-                return true;
-            }
-        }
-        Refuse({Kind::NotText, 0, {}, {}, 0, "the file is neither valid UTF-8 nor GBK"});
-        return false;
+        result_.encoding = text->encoding;
+        utf8_ = std::move(text->utf8);
+        return true;
     }
 
     void Refuse(UpdateRefusal refusal) { refusals_.push_back(std::move(refusal)); }
@@ -575,6 +565,19 @@ private:
 };
 
 }  // namespace
+
+std::optional<FirmwareText> ReadFirmwareText(std::string_view bytes)
+{
+    const bool bom = bytes.starts_with(kBom);
+    if (IsValidUtf8(bytes))
+        return FirmwareText{bom ? FileEncoding::Utf8WithBom : FileEncoding::Utf8, std::string(bytes)};
+    if (bom)
+        return std::nullopt;
+    auto converted = GbkToUtf8(bytes);
+    if (std::string* text = std::get_if<std::string>(&converted))
+        return FirmwareText{FileEncoding::Gbk, std::move(*text)};
+    return std::nullopt;
+}
 
 UpdateResult UpdateFirmware(std::string_view bytes, std::span<const PageSettings> pages, const UpdateOptions& options)
 {

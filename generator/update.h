@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@
 namespace quorvel {
 
 enum class FileEncoding { Utf8, Utf8WithBom, Gbk };
+
+// A firmware file's bytes as text for the code reader: UTF-8 as it lies (a
+// BOM kept, which the reader passes over as the updater's statement finder
+// does, so that a second one is a character of the first line to both), or
+// GBK converted. None when the bytes are neither, or not UTF-8 after a BOM.
+struct FirmwareText {
+    FileEncoding encoding;
+    std::string utf8;
+};
+std::optional<FirmwareText> ReadFirmwareText(std::string_view bytes);
 
 // Whether the lines written carry their comments.
 enum class CommentPolicy {

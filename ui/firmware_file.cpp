@@ -7,9 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "generator/gbk.h"
 #include "generator/line_diff.h"
-#include "generator/utf8.h"
 #include "ui/qt_text.h"
 
 namespace quorvel::ui {
@@ -34,18 +32,13 @@ WriteSeam& writeSeam()
 }
 
 
-// The bytes as UTF-8 text: as they lie (the code reader passes over a BOM,
-// as the updater's statement finder does), or converted from GBK.
+// The bytes as UTF-8 text, as the updater reads them.
 std::optional<std::string> AsUtf8(std::string_view bytes)
 {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
-    if (bytes.starts_with("\xEF\xBB\xBF"))
+    std::optional<FirmwareText> text = ReadFirmwareText(bytes);
+    if (!text)
         return std::nullopt;
-    auto converted = GbkToUtf8(bytes);
-    if (std::string* text = std::get_if<std::string>(&converted))
-        return std::move(*text);
-    return std::nullopt;
+    return std::move(text->utf8);
 }
 
 }  // namespace
