@@ -69,15 +69,16 @@ LineSpan LineAt(std::string_view text, std::size_t offset)
     return span;
 }
 
-bool NamesFunction(std::string_view text, std::string_view name, bool gbk)
+std::set<std::string, std::less<>> NamedFunctions(std::string_view text, bool gbk)
 {
     const std::vector<Token> tokens = Tokens(text, gbk);
+    std::set<std::string, std::less<>> named;
     for (std::size_t t = 0; t + 1 < tokens.size(); ++t) {
         const Token& token = tokens[t];
-        if (token.kind == TokenKind::Identifier && token.active && token.text == name && tokens[t + 1].text == "(")
-            return true;
+        if (token.kind == TokenKind::Identifier && token.active && tokens[t + 1].text == "(")
+            named.emplace(token.text);
     }
-    return false;
+    return named;
 }
 
 std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, bool gbk)

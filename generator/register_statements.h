@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,9 +54,9 @@ struct RegisterStatement {
 // it is UTF-8, and a leading BOM is no part of the first line.
 std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, bool gbk = false);
 
-// Whether code outside comments, literals and left-out lines names the
-// function `name` before a '(': a declaration, a definition or a call.
-bool NamesFunction(std::string_view text, std::string_view name, bool gbk = false);
+// The functions that code outside comments, literals and left-out lines
+// names before a '(': declarations, definitions and calls.
+std::set<std::string, std::less<>> NamedFunctions(std::string_view text, bool gbk = false);
 
 // Where line `line` (1-based) of `text` starts, and where its content ends
 // (before "\r\n" or "\n"), and past its break.

@@ -397,9 +397,12 @@ private:
         StringCodeArea area;
         GenerateInterruptCode(interrupts, area);
         const auto needed = interrupt::HandlersNeeded(InterruptRegisterValue(interrupts));
+        if (std::none_of(needed.begin(), needed.end(), [](bool n) { return n; }))
+            return;
+        const auto named = NamedFunctions(bytes_, result_.encoding == FileEncoding::Gbk);
         for (std::size_t h = 0; h < needed.size(); ++h) {
             const std::string name(interrupt::kHandlers[h]);
-            if (!needed[h] || NamesFunction(bytes_, name, result_.encoding == FileEncoding::Gbk))
+            if (!needed[h] || named.contains(name))
                 continue;
             const std::string& text = area.Text();
             const std::size_t at = text.find(Cat({"void ", name, "("}));
