@@ -69,5 +69,64 @@ bool Injected(const WriteSeam& seam, FileStep step)
     return true;
 }
 
+std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& path, std::string_view bytes,
+                                        const WriteOptions& options, const WriteSeam& seam)
+{
+    // The backup is `path~` as the caller named it: beside a link, not beside
+    // the file it points to.
+    const bool backingUp = options.read && options.keepBackup;
+    const std::string backupPath = path + "~";
+    if (backingUp) {
+        if (auto failure = steps.WriteTemporary(Copy::Backup, options.read->bytes, backupPath))
+            return failure;
+    }
+    if (auto failure = steps.WriteTemporary(Copy::File, bytes, path)) {
+        steps.Discard(Copy::Backup);
+        return failure;
+    }
+    bool backupPlaced = false;
+    const auto giveUp = [&](FileFailure failure) {
+        steps.Discard(Copy::File);
+        steps.Discard(Copy::Backup);
+        // A failed write leaves no new file, a backup of the unchanged file neither.
+        if (backupPlaced)
+            steps.Unplace(Copy::Backup);
+        return failure;
+    };
+    const auto fails = [&seam](FileStep step) { return Injected(seam, step); };
+
+    if (!options.read && steps.PlacesNewFileInOneStep()) {
+        if (seam.beforeReplace)
+            seam.beforeReplace();
+        if (fails(FileStep::Replace))
+            return giveUp({FileStep::Replace, errno, path});
+        const int error = steps.PlaceNewFile();
+        if (error == 0)
+            return std::nullopt;
+        if (error != EEXIST)
+            return giveUp({FileStep::Replace, error, path});
+        // Another program made it meanwhile: it is replaced as any other.
+    }
+    if (backingUp) {
+        if (const int error = steps.MakeRenamable(Copy::Backup))
+            return giveUp({FileStep::Backup, error, backupPath});
+    }
+    if (const int error = steps.MakeRenamable(Copy::File))
+        return giveUp({FileStep::Replace, error, path});
+    if (seam.beforeReplace)
+        seam.beforeReplace();
+    if (options.read && IdentityOf(path) != options.read->identity)
+        return giveUp({FileStep::Changed, 0, path});
+    if (backingUp) {
+        if (fails(FileStep::Backup) || !steps.Place(Copy::Backup))
+            return giveUp({FileStep::Backup, errno, backupPath});
+        backupPlaced = true;
+    }
+    if (fails(FileStep::Replace) || !steps.Place(Copy::File))
+        return giveUp({FileStep::Replace, errno, path});
+    steps.Placed();
+    return std::nullopt;
+}
+
 }  // namespace atomic_file
 }  // namespace quorvel

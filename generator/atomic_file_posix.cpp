@@ -255,6 +255,93 @@ std::optional<FileFailure> WriteInto(const std::string& path, const std::string&
     return std::nullopt;
 }
 
+// The copies of one write: the file `name` in `folder`, and its backup,
+// which is `path~` beside the path as named (beside a link, not beside the
+// file it points to).
+class PosixSteps final : public atomic_file::WriteSteps {
+public:
+    PosixSteps(Descriptor folder, std::string name, std::string backupFolderPath, const Old& old, const WriteSeam& seam)
+        : m_old(old), m_seam(seam), m_backupFolderPath(std::move(backupFolderPath))
+    {
+        m_file.folder = std::move(folder);
+        m_file.prefix = atomic_file::TemporaryPrefix(name);
+        m_file.name = std::move(name);
+    }
+
+    std::optional<FileFailure> WriteTemporary(atomic_file::Copy copy, std::string_view bytes,
+                                              const std::string& path) override
+    {
+        Slot& slot = At(copy);
+        if (copy == atomic_file::Copy::Backup) {
+            slot.folder = Descriptor(::open(m_backupFolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!slot.folder)
+                return FileFailure{FileStep::Create, errno, path};
+            slot.name = Split(path).second;
+            slot.prefix = atomic_file::TemporaryPrefix(slot.name);
+        }
+        RemoveAbandoned(slot.folder.get(), slot.prefix);
+        return quorvel::WriteTemporary(slot.folder.get(), slot.prefix, bytes, m_old, m_seam, path, slot.temporary);
+    }
+    void Discard(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        quorvel::Discard(slot.folder.get(), slot.temporary);
+        slot.temporary.name.clear();
+    }
+    bool PlacesNewFileInOneStep() const override { return m_file.temporary.name.empty() && !m_old.exists; }
+    int PlaceNewFile() override
+    {
+        if (::linkat(AT_FDCWD, Unnamed(m_file.temporary.fd.get()).c_str(), m_file.folder.get(), m_file.name.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0)
+            return errno;
+        ::fsync(m_file.folder.get());  // the new name reaches the disk with the folder
+        return 0;
+    }
+    int MakeRenamable(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        return Name(slot.folder.get(), slot.prefix, slot.temporary);
+    }
+    bool Place(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        if (::renameat(slot.folder.get(), slot.temporary.name.c_str(), slot.folder.get(), slot.name.c_str()) != 0)
+            return false;
+        slot.temporary.name.clear();  // in its place now
+        return true;
+    }
+    void Unplace(atomic_file::Copy copy) override
+    {
+        const Slot& slot = At(copy);
+        ::unlinkat(slot.folder.get(), slot.name.c_str(), 0);
+    }
+    // The renames reach the disk with the folders. The files are in place by
+    // now, so a folder that cannot be synced changes nothing that could be
+    // reported as a failure.
+    void Placed() override
+    {
+        ::fsync(m_file.folder.get());
+        if (m_backup.folder)
+            ::fsync(m_backup.folder.get());
+    }
+
+private:
+    struct Slot {
+        Descriptor folder;
+        std::string name;
+        std::string prefix;
+        Temporary temporary;
+    };
+    Slot& At(atomic_file::Copy copy) { return copy == atomic_file::Copy::File ? m_file : m_backup; }
+    const Slot& At(atomic_file::Copy copy) const { return copy == atomic_file::Copy::File ? m_file : m_backup; }
+
+    const Old& m_old;
+    const WriteSeam& m_seam;
+    std::string m_backupFolderPath;
+    Slot m_file;
+    Slot m_backup;
+};
+
 }  // namespace
 
 std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
@@ -300,7 +387,7 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
                                                const WriteOptions& options, const WriteSeam& seam)
 {
     const auto [folderPath, name] = Split(Target(path));
-    const Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return FileFailure{FileStep::Create, errno, path};
     Old old;
@@ -310,84 +397,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     if (old.exists && !S_ISREG(old.st.st_mode) && !options.read)
         return WriteInto(path, folderPath + '/' + name, bytes, seam);
     old.exists = old.exists && S_ISREG(old.st.st_mode);
-
-    // The backup is `path~`: beside a link, not beside the file it points to.
-    const bool backingUp = options.read && options.keepBackup;
-    const std::string backupPath = path + "~";
-    // Named apart, not bound: clang before 16 takes no structured binding into a lambda.
-    const auto backupSplit = Split(backupPath);
-    const std::string& backupFolderPath = backupSplit.first;
-    const std::string& backupName = backupSplit.second;
-    Descriptor backupFolder;
-    Temporary backup;
-    if (backingUp) {
-        backupFolder = Descriptor(::open(backupFolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!backupFolder)
-            return FileFailure{FileStep::Create, errno, backupPath};
-        const std::string prefix = atomic_file::TemporaryPrefix(backupName);
-        RemoveAbandoned(backupFolder.get(), prefix);
-        if (auto failure =
-                WriteTemporary(backupFolder.get(), prefix, options.read->bytes, old, seam, backupPath, backup))
-            return failure;
-    }
-    const std::string prefix = atomic_file::TemporaryPrefix(name);
-    RemoveAbandoned(folder.get(), prefix);
-    Temporary temporary;
-    if (auto failure = WriteTemporary(folder.get(), prefix, bytes, old, seam, path, temporary)) {
-        Discard(backupFolder.get(), backup);
-        return failure;
-    }
-    bool backupPlaced = false;
-    const auto giveUp = [&](FileFailure failure) {
-        Discard(folder.get(), temporary);
-        Discard(backupFolder.get(), backup);
-        // A failed write leaves no new file, a backup of the unchanged file neither.
-        if (backupPlaced)
-            ::unlinkat(backupFolder.get(), backupName.c_str(), 0);
-        return failure;
-    };
-
-    // A file that is not there yet comes in one link, with no name between.
-    if (temporary.name.empty() && !old.exists && !options.read) {
-        if (seam.beforeReplace)
-            seam.beforeReplace();
-        if (Injected(seam, FileStep::Replace))
-            return giveUp({FileStep::Replace, errno, path});
-        if (::linkat(AT_FDCWD, Unnamed(temporary.fd.get()).c_str(), folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            ::fsync(folder.get());  // the new name reaches the disk with the folder
-            return std::nullopt;
-        }
-        if (errno != EEXIST)
-            return giveUp({FileStep::Replace, errno, path});
-        // Another program made it meanwhile: it is replaced as any other.
-    }
-    if (backingUp) {
-        if (const int error = Name(backupFolder.get(), atomic_file::TemporaryPrefix(backupName), backup))
-            return giveUp({FileStep::Backup, error, backupPath});
-    }
-    if (const int error = Name(folder.get(), prefix, temporary))
-        return giveUp({FileStep::Replace, error, path});
-    if (seam.beforeReplace)
-        seam.beforeReplace();
-    if (options.read && IdentityOf(path) != options.read->identity)
-        return giveUp({FileStep::Changed, 0, path});
-    if (backingUp) {
-        if (Injected(seam, FileStep::Backup) ||
-            ::renameat(backupFolder.get(), backup.name.c_str(), backupFolder.get(), backupName.c_str()) != 0)
-            return giveUp({FileStep::Backup, errno, backupPath});
-        backup.name.clear();  // in its place now
-        backupPlaced = true;
-    }
-    if (Injected(seam, FileStep::Replace) ||
-        ::renameat(folder.get(), temporary.name.c_str(), folder.get(), name.c_str()) != 0)
-        return giveUp({FileStep::Replace, errno, path});
-    // The rename reaches the disk with the folder. The file is in place by
-    // now, so a folder that cannot be synced changes nothing that could be
-    // reported as a failure.
-    ::fsync(folder.get());
-    if (backingUp)
-        ::fsync(backupFolder.get());
-    return std::nullopt;
+    PosixSteps steps(std::move(folder), name, Split(path + "~").first, old, seam);
+    return atomic_file::WriteInSteps(steps, path, bytes, options, seam);
 }
 
 }  // namespace quorvel

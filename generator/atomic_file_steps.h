@@ -1,7 +1,9 @@
-// What atomic_file_posix.cpp and atomic_file_win32.cpp share: the names of
-// the temporaries, and the faults a test asks of a step.
+// What atomic_file_posix.cpp and atomic_file_win32.cpp share: the order of a
+// write's steps, the names of the temporaries, and the faults a test asks of
+// a step.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,46 @@ bool IsTemporaryOf(std::string_view candidate, std::string_view prefix);
 
 // Whether the test asked for `step` to fail; sets errno as the system would.
 bool Injected(const WriteSeam& seam, FileStep step);
+
+// The two files a write may put in place: the file itself and, with
+// WriteOptions::keepBackup, its old bytes as FILE~.
+enum class Copy { File, Backup };
+
+// One platform's system calls for the files of one write; WriteInSteps
+// calls them in their order. Each failure leaves errno, or returns it.
+class WriteSteps {
+public:
+    virtual ~WriteSteps() = default;
+    // Removes the copy's abandoned temporaries, then writes a complete
+    // temporary of `bytes` beside it, on the disk, with what the file being
+    // replaced gives the new one. A failure names `path` and leaves no
+    // temporary.
+    virtual std::optional<FileFailure> WriteTemporary(Copy copy, std::string_view bytes, const std::string& path) = 0;
+    // Removes the copy's temporary, if it is still there and not in place.
+    virtual void Discard(Copy copy) = 0;
+    // Whether the file, not there yet, can come into place in one step with
+    // no name between (an unnamed temporary linked in).
+    virtual bool PlacesNewFileInOneStep() const { return false; }
+    // That step: 0, EEXIST where another program made the file meanwhile, or
+    // the errno of another failure.
+    virtual int PlaceNewFile() { return 0; }
+    // Makes the copy's temporary one that can be renamed (gives an unnamed
+    // one a name); 0 or the errno of the failure.
+    virtual int MakeRenamable(Copy) { return 0; }
+    // Renames the copy's temporary over it; false with errno set.
+    virtual bool Place(Copy copy) = 0;
+    // Removes the copy put in place (a backup of a file whose own
+    // replacement then failed).
+    virtual void Unplace(Copy copy) = 0;
+    // Both copies are in place: whatever makes that last (a folder's sync).
+    virtual void Placed() {}
+};
+
+// A write of `bytes` as `path`, in the steps' order: the backup's temporary,
+// the file's temporary, the seam's `beforeReplace`, the check that the file
+// is still the one read, the backup's rename, the file's rename. Whatever
+// fails, everything before it is taken back.
+std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& path, std::string_view bytes,
+                                        const WriteOptions& options, const WriteSeam& seam);
 
 }  // namespace quorvel::atomic_file

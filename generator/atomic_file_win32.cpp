@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -220,6 +221,48 @@ std::optional<FileFailure> WriteInto(const std::wstring& target, const std::stri
     return std::nullopt;
 }
 
+// The copies of one write: the file `target` (a full path) and its backup
+// `target~`, both in the target's folder.
+class Win32Steps final : public atomic_file::WriteSteps {
+public:
+    Win32Steps(const std::wstring& target, const WriteSeam& seam) : m_seam(seam)
+    {
+        std::tie(m_folder, m_file.name) = Split(target);
+        m_file.target = target;
+        m_backup.name = m_file.name + L"~";
+        m_backup.target = target + L"~";
+    }
+
+    std::optional<FileFailure> WriteTemporary(atomic_file::Copy copy, std::string_view bytes,
+                                              const std::string& path) override
+    {
+        Slot& slot = At(copy);
+        const std::string prefix = atomic_file::TemporaryPrefix(win32::Utf8(slot.name.c_str()));
+        RemoveAbandoned(m_folder, prefix);
+        return quorvel::WriteTemporary(m_folder, prefix, bytes, m_seam, path, slot.temporary);
+    }
+    void Discard(atomic_file::Copy copy) override { quorvel::Discard(At(copy).temporary); }
+    bool Place(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        return RenameOver(slot.temporary, slot.target);
+    }
+    void Unplace(atomic_file::Copy copy) override { DeleteFileW(At(copy).target.c_str()); }
+
+private:
+    struct Slot {
+        std::wstring name;
+        std::wstring target;
+        Temporary temporary;
+    };
+    Slot& At(atomic_file::Copy copy) { return copy == atomic_file::Copy::File ? m_file : m_backup; }
+
+    const WriteSeam& m_seam;
+    std::wstring m_folder;
+    Slot m_file;
+    Slot m_backup;
+};
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const std::string& path)
@@ -277,44 +320,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileFailure{FileStep::Create, EISDIR, path};  // what the rename would say less plainly
-    const auto [folder, name] = Split(target);
-
-    const bool backingUp = options.read && options.keepBackup;
-    const std::string backupPath = path + "~";
-    const std::wstring backupTarget = target + L"~";
-    Temporary backup;
-    if (backingUp) {
-        const std::string prefix = atomic_file::TemporaryPrefix(win32::Utf8((name + L"~").c_str()));
-        RemoveAbandoned(folder, prefix);
-        if (auto failure = WriteTemporary(folder, prefix, options.read->bytes, seam, backupPath, backup))
-            return failure;
-    }
-    const std::string prefix = atomic_file::TemporaryPrefix(win32::Utf8(name.c_str()));
-    RemoveAbandoned(folder, prefix);
-    Temporary temporary;
-    if (auto failure = WriteTemporary(folder, prefix, bytes, seam, path, temporary)) {
-        Discard(backup);
-        return failure;
-    }
-    bool backupPlaced = false;
-    const auto giveUp = [&](FileFailure failure) {
-        Discard(temporary);
-        Discard(backup);
-        // A failed write leaves no new file, a backup of the unchanged file neither.
-        if (backupPlaced)
-            DeleteFileW(backupTarget.c_str());
-        return failure;
-    };
-    if (seam.beforeReplace)
-        seam.beforeReplace();
-    if (options.read && IdentityOf(path) != options.read->identity)
-        return giveUp({FileStep::Changed, 0, path});
-    if (backingUp && (Injected(seam, FileStep::Backup) || !RenameOver(backup, backupTarget)))
-        return giveUp({FileStep::Backup, errno, backupPath});
-    backupPlaced = backingUp;
-    if (Injected(seam, FileStep::Replace) || !RenameOver(temporary, target))
-        return giveUp({FileStep::Replace, errno, path});
-    return std::nullopt;
+    Win32Steps steps(target, seam);
+    return atomic_file::WriteInSteps(steps, path, bytes, options, seam);
 }
 
 }  // namespace quorvel
