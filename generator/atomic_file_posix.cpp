@@ -256,12 +256,11 @@ std::optional<FileFailure> WriteInto(const std::string& path, const std::string&
 }
 
 // The copies of one write: the file `name` in `folder`, and its backup,
-// which is `path~` beside the path as named (beside a link, not beside the
-// file it points to).
+// at the path WriteInSteps names it by (`path~` beside the path as named:
+// beside a link, not beside the file it points to).
 class PosixSteps final : public atomic_file::WriteSteps {
 public:
-    PosixSteps(Descriptor folder, std::string name, std::string backupFolderPath, const Old& old, const WriteSeam& seam)
-        : m_old(old), m_seam(seam), m_backupFolderPath(std::move(backupFolderPath))
+    PosixSteps(Descriptor folder, std::string name, const Old& old, const WriteSeam& seam) : m_old(old), m_seam(seam)
     {
         m_file.folder = std::move(folder);
         m_file.prefix = atomic_file::TemporaryPrefix(name);
@@ -273,10 +272,11 @@ public:
     {
         Slot& slot = At(copy);
         if (copy == atomic_file::Copy::Backup) {
-            slot.folder = Descriptor(::open(m_backupFolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            auto [folderPath, name] = Split(path);
+            slot.folder = Descriptor(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (!slot.folder)
                 return FileFailure{FileStep::Create, errno, path};
-            slot.name = Split(path).second;
+            slot.name = std::move(name);
             slot.prefix = atomic_file::TemporaryPrefix(slot.name);
         }
         RemoveAbandoned(slot.folder.get(), slot.prefix);
@@ -337,7 +337,6 @@ private:
 
     const Old& m_old;
     const WriteSeam& m_seam;
-    std::string m_backupFolderPath;
     Slot m_file;
     Slot m_backup;
 };
@@ -397,7 +396,7 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     if (old.exists && !S_ISREG(old.st.st_mode) && !options.read)
         return WriteInto(path, folderPath + '/' + name, bytes, seam);
     old.exists = old.exists && S_ISREG(old.st.st_mode);
-    PosixSteps steps(std::move(folder), name, Split(path + "~").first, old, seam);
+    PosixSteps steps(std::move(folder), name, old, seam);
     return atomic_file::WriteInSteps(steps, path, bytes, options, seam);
 }
 
