@@ -17,6 +17,33 @@
 using quorvel::ui::MessageBox;
 using quorvel::ui::ToQString;
 
+namespace {
+
+// What a write-back asks before it writes: the lines that change, old and
+// new, and the handlers the interrupts now need. A file gone from the disk
+// since it was read is offered to be written anew from the bytes read.
+QString WriteBackText(const quorvel::ui::FirmwareFile& file, const quorvel::UpdateResult& result, bool gone)
+{
+    const bool changed = result.Changed(file.content.bytes);
+    QString text = gone ? QStringLiteral("“%1”在打开之后已不在原处，可能被删除或移走了。\n\n"
+                                         "可以按打开时读到的内容重新写出它%2")
+                              .arg(file.name(), changed ? QStringLiteral("，页面的设置会改动这些行：")
+                                                        : QStringLiteral("，内容与打开时相同。"))
+                        : QStringLiteral("写回“%1”会改动这些行：").arg(file.name());
+    if (changed)
+        text += QStringLiteral("\n\n") + quorvel::ui::ChangesText(file, result.text);
+    // Only register statements are written: a handler the interrupts now need is the user's to add.
+    for (const quorvel::MissingHandler& handler : result.missingHandlers) {
+        text += QStringLiteral("\n\n注意：开启的中断需要处理函数 %1，文件中还没有它，请自行声明并编写：\n%2")
+                    .arg(ToQString(handler.name), ToQString(handler.declaration));
+    }
+    if (gone)
+        text += QStringLiteral("\n\n重新写出“%1”吗？（否：不写出）").arg(file.name());
+    return text;
+}
+
+}  // namespace
+
 QString TForm1::firmwarePath() const { return m_firmware ? m_firmware->path : QString(); }
 
 void TForm1::showTitle()
@@ -56,7 +83,11 @@ void TForm1::WriteBackClick()
                           QStringLiteral("还没有打开代码文件：先用“打开代码文件…”（Ctrl+O）打开要写回的文件。")});
         return;
     }
-    if (m_firmware->changedOnDisk()) {
+    // A file deleted or moved away since it was read can only be written
+    // anew, from the bytes read; one that another program changed is not
+    // written over.
+    const bool gone = m_firmware->goneFromDisk();
+    if (!gone && m_firmware->changedOnDisk()) {
         if (MessageBox::ask({this, QMessageBox::Warning, title,
                              QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
                                             "重新读入这个文件吗？（否：不写回）")
@@ -79,24 +110,23 @@ void TForm1::WriteBackClick()
                           QStringLiteral("没有写回“%1”，文件保持原样：\n%2").arg(m_firmware->name(), reasons.join(u'\n'))});
         return;
     }
-    if (!result.Changed(m_firmware->content.bytes)) {
+    if (!gone && !result.Changed(m_firmware->content.bytes)) {
         MessageBox::show({this, QMessageBox::Information, title,
                           QStringLiteral("“%1”已与页面的设置一致，不必写回。").arg(m_firmware->name())});
         return;
     }
-    QString question = QStringLiteral("写回“%1”会改动这些行：\n\n%2")
-                           .arg(m_firmware->name(), quorvel::ui::ChangesText(*m_firmware, result.text));
-    // Only register statements are written: a handler the interrupts now need is the user's to add.
-    for (const quorvel::MissingHandler& handler : result.missingHandlers) {
-        question += QStringLiteral("\n\n注意：开启的中断需要处理函数 %1，文件中还没有它，请自行声明并编写：\n%2")
-                        .arg(ToQString(handler.name), ToQString(handler.declaration));
-    }
-    const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question});
-    if (answer == quorvel::ui::WriteBack::Cancel)
-        return;
+    const QString question = WriteBackText(*m_firmware, result, gone);
     quorvel::WriteOptions replace;
-    replace.read = &m_firmware->content;
-    replace.keepBackup = answer == quorvel::ui::WriteBack::WriteKeepingOld;
+    if (gone) {
+        if (!MessageBox::ask({this, QMessageBox::Warning, title, question}))
+            return;
+    } else {
+        const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question});
+        if (answer == quorvel::ui::WriteBack::Cancel)
+            return;
+        replace.read = &m_firmware->content;
+        replace.keepBackup = answer == quorvel::ui::WriteBack::WriteKeepingOld;
+    }
     if (const auto failure = quorvel::WriteFileAtomically(m_firmware->path.toStdString(), result.text, replace,
                                                           quorvel::ui::FirmwareWriteSeam())) {
         MessageBox::show({this, QMessageBox::Critical, title,

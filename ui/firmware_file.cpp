@@ -89,6 +89,8 @@ QString FirmwareFile::name() const { return QFileInfo(path).fileName(); }
 
 bool FirmwareFile::changedOnDisk() const { return IdentityOf(path.toStdString()) != content.identity; }
 
+bool FirmwareFile::goneFromDisk() const { return !IdentityOf(path.toStdString()); }
+
 std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {
     auto read = ReadWholeFile(path.toStdString());

@@ -64,6 +64,8 @@ struct FirmwareFile {
     QString name() const;
     // Whether the file on disk is another one, or changed, since it was read.
     bool changedOnDisk() const;
+    // Whether nothing is found at the path any more: deleted or moved away.
+    bool goneFromDisk() const;
 };
 
 // Reads `path`; the reason in Chinese when it cannot be read or is neither

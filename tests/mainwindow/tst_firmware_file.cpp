@@ -1,7 +1,8 @@
 // The firmware file as the project, in the window: opened with Ctrl+O (or
 // from Memo1's menu), a page changed through its controls, written back with
 // Ctrl+S after the box has shown which lines change, the file compared byte
-// for byte; a change made on the disk meanwhile is caught before writing;
+// for byte; a change made on the disk meanwhile is caught before writing,
+// and a file deleted meanwhile is written anew only when the user says so;
 // the title names the file; 生成全部页面 writes every page in page order.
 #include <QtTest>
 
@@ -84,6 +85,7 @@ private slots:
     void openChangeWriteBack();
     void cancelledOrUnchangedLeavesTheFile();
     void outsideChangeIsCaught();
+    void goneFileIsWrittenAnewOnlyWhenAsked();
     void refusalNamesEveryReason();
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
@@ -286,6 +288,43 @@ void TestFirmwareFile::outsideChangeIsCaught()
     QCOMPARE(ReadBytes(path), outside);
     QCOMPARE(std::get<ClockSettings>(*m_window->pageSettings(0)).pll, 4);
     QVERIFY(!std::get<InterruptSettings>(*m_window->pageSettings(4)).enabled[0]);
+}
+
+void TestFirmwareFile::goneFileIsWrittenAnewOnlyWhenAsked()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    QVERIFY(QFile::remove(path));
+
+    // The pages as read, and no: nothing is written, nor offered to be read again.
+    m_askAnswer = false;
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    const QString unchanged = m_questions[0].text;
+    QVERIFY2(unchanged.contains(QStringLiteral("已不在原处")) && unchanged.contains(QStringLiteral("内容与打开时相同")),
+             qPrintable(unchanged));
+    QVERIFY(m_writeBacks.empty());
+    QVERIFY(!QFile::exists(path));
+
+    // A page changed, and yes: the bytes read, with that page's line changed.
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_askAnswer = true;
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    const QString changed = m_questions[1].text;
+    QVERIFY2(changed.contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")) &&
+                 changed.contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")),
+             qPrintable(changed));
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(ReadBytes(path), Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;"));
+    QVERIFY(!QFile::exists(path + QLatin1Char('~')));
+
+    // Written, it is the file a next write-back starts from: nothing more to write.
+    m_boxes.clear();
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
 }
 
 void TestFirmwareFile::refusalNamesEveryReason()
