@@ -382,6 +382,13 @@ void TForm1::FormResize()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Page changes not yet written into the open file are offered first.
+    bool goOn = true;
+    quorvel::ui::runGuarded([&] { goOn = writeBack(QStringLiteral("退出")); });
+    if (!goOn) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     quorvel::ui::runGuarded([this] { FormClose(); });
 }

@@ -107,6 +107,14 @@ private:
     void showGenerationError(const quorvel::Error& error);
     // Reads `path` and sets the pages from it; the file stays open only when it could be read.
     void openFirmware(const QString& path);
+    // Writes the pages' lines into the open file once the user has seen which
+    // lines change and agreed. `goOn` empty: the user asked for it (Ctrl+S).
+    // Otherwise it names what the user asked for instead ("退出"): a
+    // write-back is offered only when the pages would change the file, with
+    // a button to go on without writing, and the answer is whether to go on.
+    bool writeBack(const QString& goOn);
+    // The open file with the pages' lines written in, as the updater makes it.
+    quorvel::UpdateResult firmwareUpdate();
     // "Quorvel v1.7", and " - main.c" while a file is open.
     void showTitle();
 

@@ -20,16 +20,24 @@ using quorvel::ui::ToQString;
 namespace {
 
 // What a write-back asks before it writes: the lines that change, old and
-// new, and the handlers the interrupts now need. A file gone from the disk
-// since it was read is offered to be written anew from the bytes read.
-QString WriteBackText(const quorvel::ui::FirmwareFile& file, const quorvel::UpdateResult& result, bool gone)
+// new, and the handlers the interrupts now need. `goOn` names what the user
+// asked for when the write-back is offered before it ("退出"). A file gone
+// from the disk since it was read is offered to be written anew from the
+// bytes read.
+QString WriteBackText(const quorvel::ui::FirmwareFile& file, const quorvel::UpdateResult& result, bool gone,
+                      const QString& goOn)
 {
     const bool changed = result.Changed(file.content.bytes);
-    QString text = gone ? QStringLiteral("“%1”在打开之后已不在原处，可能被删除或移走了。\n\n"
-                                         "可以按打开时读到的内容重新写出它%2")
-                              .arg(file.name(), changed ? QStringLiteral("，页面的设置会改动这些行：")
-                                                        : QStringLiteral("，内容与打开时相同。"))
-                        : QStringLiteral("写回“%1”会改动这些行：").arg(file.name());
+    QString text;
+    if (gone) {
+        text = QStringLiteral("“%1”在打开之后已不在原处，可能被删除或移走了。\n\n可以按打开时读到的内容重新写出它%2")
+                   .arg(file.name(), changed ? QStringLiteral("，页面的设置会改动这些行：")
+                                             : QStringLiteral("，内容与打开时相同。"));
+    } else if (!goOn.isEmpty()) {
+        text = QStringLiteral("%1前写回“%2”吗？页面的设置会改动这些行：").arg(goOn, file.name());
+    } else {
+        text = QStringLiteral("写回“%1”会改动这些行：").arg(file.name());
+    }
     if (changed)
         text += QStringLiteral("\n\n") + quorvel::ui::ChangesText(file, result.text);
     // Only register statements are written: a handler the interrupts now need is the user's to add.
@@ -71,59 +79,83 @@ void TForm1::OpenFileClick()
     const QString folder = m_firmware ? QFileInfo(m_firmware->path).absolutePath() : QString();
     const QString path = quorvel::ui::OpenDialog::run(
         {this, folder, QStringLiteral("C 代码 (*.c *.h *.inc *.C *.H);;所有文件 (*)")});
-    if (!path.isEmpty())
+    if (!path.isEmpty() && writeBack(QStringLiteral("打开别的文件")))
         openFirmware(path);
 }
 
-void TForm1::WriteBackClick()
+void TForm1::WriteBackClick() { writeBack(QString()); }
+
+quorvel::UpdateResult TForm1::firmwareUpdate()
 {
-    const QString title = QGuiApplication::applicationDisplayName();
-    if (!m_firmware) {
-        MessageBox::show({this, QMessageBox::Information, title,
-                          QStringLiteral("还没有打开代码文件：先用“打开代码文件…”（Ctrl+O）打开要写回的文件。")});
-        return;
-    }
-    // A file deleted or moved away since it was read can only be written
-    // anew, from the bytes read; one that another program changed is not
-    // written over.
-    const bool gone = m_firmware->goneFromDisk();
-    if (!gone && m_firmware->changedOnDisk()) {
-        if (MessageBox::ask({this, QMessageBox::Warning, title,
-                             QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
-                                            "重新读入这个文件吗？（否：不写回）")
-                                 .arg(m_firmware->name())}))
-            openFirmware(m_firmware->path);
-        return;
-    }
     std::vector<quorvel::PageSettings> pages;
     for (const quorvel::Page& page : quorvel::kPages)
         pages.push_back(*pageSettings(static_cast<int>(page.id)));
     quorvel::UpdateOptions options;
     options.skipAbsentPages = true;
     options.comments = showComments() ? quorvel::CommentPolicy::AsInFile : quorvel::CommentPolicy::Never;
-    const quorvel::UpdateResult result = quorvel::UpdateFirmware(m_firmware->content.bytes, pages, options);
+    return quorvel::UpdateFirmware(m_firmware->content.bytes, pages, options);
+}
+
+bool TForm1::writeBack(const QString& goOn)
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    const bool asked = goOn.isEmpty();
+    if (!m_firmware) {
+        if (asked) {
+            MessageBox::show({this, QMessageBox::Information, title,
+                              QStringLiteral("还没有打开代码文件：先用“打开代码文件…”（Ctrl+O）打开要写回的文件。")});
+        }
+        return true;
+    }
+    const quorvel::UpdateResult result = firmwareUpdate();
+    const bool changed = result.refusals.empty() && result.Changed(m_firmware->content.bytes);
+    // Before going on, only changes the file could take are offered.
+    if (!asked && !changed)
+        return true;
+
+    // A file deleted or moved away since it was read can only be written
+    // anew, from the bytes read; one that another program changed is not
+    // written over.
+    const bool gone = m_firmware->goneFromDisk();
+    if (!asked && (gone || m_firmware->changedOnDisk())) {
+        return MessageBox::ask({this, QMessageBox::Warning, title,
+                                QStringLiteral("“%1”在打开之后已被别的程序改动或移走，页面的改动没有写回。\n\n"
+                                               "不写回就%2吗？（否：不%2）")
+                                    .arg(m_firmware->name(), goOn)});
+    }
+    if (!gone && m_firmware->changedOnDisk()) {
+        if (MessageBox::ask({this, QMessageBox::Warning, title,
+                             QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
+                                            "重新读入这个文件吗？（否：不写回）")
+                                 .arg(m_firmware->name())}))
+            openFirmware(m_firmware->path);
+        return true;
+    }
     if (!result.refusals.empty()) {
         QStringList reasons;
         for (const quorvel::UpdateRefusal& refusal : result.refusals)
             reasons << QStringLiteral("  ") + quorvel::ui::RefusalText(refusal);
         MessageBox::show({this, QMessageBox::Critical, title,
                           QStringLiteral("没有写回“%1”，文件保持原样：\n%2").arg(m_firmware->name(), reasons.join(u'\n'))});
-        return;
+        return true;
     }
-    if (!gone && !result.Changed(m_firmware->content.bytes)) {
+    if (!gone && !changed) {
         MessageBox::show({this, QMessageBox::Information, title,
                           QStringLiteral("“%1”已与页面的设置一致，不必写回。").arg(m_firmware->name())});
-        return;
+        return true;
     }
-    const QString question = WriteBackText(*m_firmware, result, gone);
+    const QString question = WriteBackText(*m_firmware, result, gone, goOn);
     quorvel::WriteOptions replace;
     if (gone) {
         if (!MessageBox::ask({this, QMessageBox::Warning, title, question}))
-            return;
+            return true;
     } else {
-        const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question});
+        const QString discard = asked ? QString() : QStringLiteral("不写回就%1").arg(goOn);
+        const quorvel::ui::WriteBack answer = quorvel::ui::WriteBackQuestion::ask({this, title, question, discard});
         if (answer == quorvel::ui::WriteBack::Cancel)
-            return;
+            return false;
+        if (answer == quorvel::ui::WriteBack::Discard)
+            return true;
         replace.read = &m_firmware->content;
         replace.keepBackup = answer == quorvel::ui::WriteBack::WriteKeepingOld;
     }
@@ -132,10 +164,11 @@ void TForm1::WriteBackClick()
         MessageBox::show({this, QMessageBox::Critical, title,
                           QStringLiteral("写回失败，“%1”保持原样：%2")
                               .arg(m_firmware->name(), QString::fromStdString(quorvel::Describe(*failure)))});
-        return;
+        return false;
     }
     // What is on the disk now is what a next write-back starts from.
     auto read = quorvel::ui::ReadFirmwareFile(m_firmware->path);
     if (auto* file = std::get_if<quorvel::ui::FirmwareFile>(&read))
         m_firmware = std::move(*file);
+    return true;
 }

@@ -62,6 +62,10 @@ std::unique_ptr<QMessageBox> WriteBackQuestion::build(const WriteBackRequest& re
     write->setObjectName(QStringLiteral("WriteBackWrite"));
     QPushButton* keep = box->addButton(QStringLiteral("写回并保留旧文件"), QMessageBox::AcceptRole);
     keep->setObjectName(QStringLiteral("WriteBackKeepOld"));
+    if (!request.discard.isEmpty()) {
+        QPushButton* discard = box->addButton(request.discard, QMessageBox::DestructiveRole);
+        discard->setObjectName(QStringLiteral("WriteBackDiscard"));
+    }
     QPushButton* cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("WriteBackCancel"));
     box->setDefaultButton(cancel);
@@ -80,6 +84,8 @@ WriteBack WriteBackQuestion::ask(const WriteBackRequest& request)
         return WriteBack::Write;
     if (clicked == QStringLiteral("WriteBackKeepOld"))
         return WriteBack::WriteKeepingOld;
+    if (clicked == QStringLiteral("WriteBackDiscard"))
+        return WriteBack::Discard;
     return WriteBack::Cancel;
 }
 

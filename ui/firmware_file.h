@@ -35,18 +35,23 @@ public:
     static void setInterceptor(Interceptor interceptor);
 };
 
-// The answer to the question before a write-back.
-enum class WriteBack { Cancel, Write, WriteKeepingOld };
+// The answer to the question before a write-back. Discard: go on without
+// writing, offered only before the window goes on to something else.
+enum class WriteBack { Cancel, Write, WriteKeepingOld, Discard };
 
 struct WriteBackRequest {
     QWidget* parent = nullptr;
     QString title;
     QString text;  // which lines change, old and new; plain text
+    // Asked before the window goes on to something else ("不写回就退出"):
+    // the caption of a fourth button, which answers Discard. None when empty.
+    QString discard;
 };
 
 class WriteBackQuestion {
 public:
-    // Asks with three buttons, 取消 the default (Escape answers it too).
+    // Asks with three buttons, or four with `discard`; 取消 the default
+    // (Escape answers it too).
     static WriteBack ask(const WriteBackRequest& request);
     static std::unique_ptr<QMessageBox> build(const WriteBackRequest& request);
     // A test's answerer answers instead of the box.

@@ -3,7 +3,8 @@
 // Ctrl+S after the box has shown which lines change, the file compared byte
 // for byte; a change made on the disk meanwhile is caught before writing,
 // and a file deleted meanwhile is written anew only when the user says so;
-// the title names the file; 生成全部页面 writes every page in page order.
+// changes not yet written are offered before quitting or opening another
+// file; the title names the file; 生成全部页面 writes every page in page order.
 #include <QtTest>
 
 #include <QAction>
@@ -42,6 +43,7 @@ using namespace quorvel;
 using Change = void (*)(TForm1&);
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(const quorvel::test::Firmware*)
+Q_DECLARE_METATYPE(quorvel::ui::WriteBack)
 
 namespace {
 
@@ -86,11 +88,15 @@ private slots:
     void cancelledOrUnchangedLeavesTheFile();
     void outsideChangeIsCaught();
     void goneFileIsWrittenAnewOnlyWhenAsked();
+    void unwrittenChangesAreOfferedBeforeGoingOn_data();
+    void unwrittenChangesAreOfferedBeforeGoingOn();
+    void goingOnFromAFileChangedOnDiskIsAsked();
     void refusalNamesEveryReason();
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
     void fileThatIsNoTextIsNotOpened();
     void menuOffersTheFileActions();
+    void questionShowsItsText_data();
     void questionShowsItsText();
     void generateAllWritesEveryPageInOrder();
 
@@ -327,6 +333,91 @@ void TestFirmwareFile::goneFileIsWrittenAnewOnlyWhenAsked()
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
 }
 
+void TestFirmwareFile::unwrittenChangesAreOfferedBeforeGoingOn_data()
+{
+    QTest::addColumn<bool>("quit");          // Ctrl+Q; otherwise Ctrl+O for another file
+    QTest::addColumn<bool>("pageChanged");   // IntBox0 checked after opening
+    QTest::addColumn<ui::WriteBack>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("wentOn");        // quit, or the other file opened
+    QTest::addColumn<bool>("written");
+
+    using ui::WriteBack;
+    QTest::addRow("quit, pages as read") << true << false << WriteBack::Write << false << true << false;
+    QTest::addRow("quit, write") << true << true << WriteBack::Write << true << true << true;
+    QTest::addRow("quit, without writing") << true << true << WriteBack::Discard << true << true << false;
+    QTest::addRow("quit, cancelled") << true << true << WriteBack::Cancel << true << false << false;
+    QTest::addRow("open another, pages as read") << false << false << WriteBack::Write << false << true << false;
+    QTest::addRow("open another, keeping the old file") << false << true << WriteBack::WriteKeepingOld << true << true
+                                                        << true;
+    QTest::addRow("open another, without writing") << false << true << WriteBack::Discard << true << true << false;
+    QTest::addRow("open another, cancelled") << false << true << WriteBack::Cancel << true << false << false;
+}
+
+void TestFirmwareFile::unwrittenChangesAreOfferedBeforeGoingOn()
+{
+    QFETCH(bool, quit);
+    QFETCH(bool, pageChanged);
+    QFETCH(ui::WriteBack, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, wentOn);
+    QFETCH(bool, written);
+
+    const QString path = put(test::kMainCrLf);
+    const std::string old = ReadBytes(path);
+    const QString other = put(test::kTimerGbk);
+    open(path);
+    if (pageChanged)
+        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_writeBackAnswer = answer;
+    if (quit)
+        press(Qt::Key_Q, Qt::ControlModifier);
+    else
+        open(other);
+
+    QCOMPARE(m_writeBacks.size(), std::size_t{asked});
+    if (asked) {
+        const QString goOn = quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件");
+        QCOMPARE(m_writeBacks[0].discard, QStringLiteral("不写回就") + goOn);
+        QVERIFY2(m_writeBacks[0].text.startsWith(goOn + QStringLiteral("前写回“main.c”吗？")),
+                 qPrintable(m_writeBacks[0].text));
+        QVERIFY2(m_writeBacks[0].text.contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")),
+                 qPrintable(m_writeBacks[0].text));
+    }
+    QVERIFY(m_questions.empty());
+    if (quit)
+        QCOMPARE(m_window->isVisible(), !wentOn);
+    else
+        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
+    QCOMPARE(ReadBytes(path), written ? Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;") : old);
+    QCOMPARE(QFile::exists(path + QLatin1Char('~')), answer == ui::WriteBack::WriteKeepingOld && written);
+}
+
+// Before quitting, page changes that cannot be written (another program
+// changed the file, or it is gone) are asked about, not written.
+void TestFirmwareFile::goingOnFromAFileChangedOnDiskIsAsked()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    QVERIFY(QFile::remove(path));
+
+    m_askAnswer = false;
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    QVERIFY2(m_questions[0].text.contains(QStringLiteral("页面的改动没有写回")) &&
+                 m_questions[0].text.contains(QStringLiteral("不写回就退出吗")),
+             qPrintable(m_questions[0].text));
+    QVERIFY(m_window->isVisible());
+
+    m_askAnswer = true;
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_writeBacks.empty());
+    QVERIFY(!QFile::exists(path));
+}
+
 void TestFirmwareFile::refusalNamesEveryReason()
 {
     const QString path = m_dir->filePath(QStringLiteral("twice.c"));
@@ -427,16 +518,27 @@ void TestFirmwareFile::menuOffersTheFileActions()
 }
 
 // The question before writing, as shown: its text (old and new lines, as
-// plain text) and its three buttons hold ink.
+// plain text) and its buttons hold ink; before quitting, a fourth button
+// goes on without writing.
+void TestFirmwareFile::questionShowsItsText_data()
+{
+    QTest::addColumn<QString>("discard");
+    QTest::addRow("asked for") << QString();
+    QTest::addRow("before quitting") << QStringLiteral("不写回就退出");
+}
+
 void TestFirmwareFile::questionShowsItsText()
 {
+    QFETCH(QString, discard);
     const QString path = put(test::kMainCrLf);
     open(path);
     m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
     m_writeBackAnswer = ui::WriteBack::Cancel;
     writeBack();
     QCOMPARE(m_writeBacks.size(), std::size_t{1});
-    const std::unique_ptr<QMessageBox> box = ui::WriteBackQuestion::build(m_writeBacks[0]);
+    ui::WriteBackRequest request = m_writeBacks[0];
+    request.discard = discard;
+    const std::unique_ptr<QMessageBox> box = ui::WriteBackQuestion::build(request);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     const QImage shot = box->grab().toImage();
@@ -455,11 +557,19 @@ void TestFirmwareFile::questionShowsItsText()
     QVERIFY2(label->text().contains(QStringLiteral("需要处理函数 IRQ6")), qPrintable(label->text()));
     QVERIFY2(label->text().contains(QStringLiteral("void IRQ6(void) __attribute__ ((ISR));")), qPrintable(label->text()));
     QVERIFY(test::InkIn(shot, inPixels(label), background) > 200);
-    for (const char* name : {"WriteBackWrite", "WriteBackKeepOld", "WriteBackCancel"}) {
-        auto* button = box->findChild<QPushButton*>(QLatin1String(name));
-        QVERIFY(button && button->isVisible());
-        QVERIFY2(test::InkIn(shot, inPixels(button), background) > button->width() * button->height() / 10, name);
+    QStringList buttons{QStringLiteral("WriteBackWrite"), QStringLiteral("WriteBackKeepOld"),
+                        QStringLiteral("WriteBackCancel")};
+    if (!discard.isEmpty())
+        buttons << QStringLiteral("WriteBackDiscard");
+    for (const QString& name : buttons) {
+        auto* button = box->findChild<QPushButton*>(name);
+        QVERIFY2(button && button->isVisible(), qPrintable(name));
+        QVERIFY2(test::InkIn(shot, inPixels(button), background) > button->width() * button->height() / 10,
+                 qPrintable(name));
     }
+    QCOMPARE(box->findChildren<QPushButton*>().size(), buttons.size());
+    if (!discard.isEmpty())
+        QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("WriteBackDiscard"))->text(), discard);
     QCOMPARE(box->defaultButton()->objectName(), QStringLiteral("WriteBackCancel"));
 }
 
