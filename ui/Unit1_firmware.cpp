@@ -107,23 +107,12 @@ bool TForm1::writeBack(const QString& goOn)
         }
         return true;
     }
-    const quorvel::UpdateResult result = firmwareUpdate();
-    const bool changed = result.refusals.empty() && result.Changed(m_firmware->content.bytes);
-    // Before going on, only changes the file could take are offered.
-    if (!asked && !changed)
-        return true;
-
-    // A file deleted or moved away since it was read can only be written
-    // anew, from the bytes read; one that another program changed is not
-    // written over.
-    const bool gone = m_firmware->goneFromDisk();
-    if (!asked && (gone || m_firmware->changedOnDisk())) {
-        return MessageBox::ask({this, QMessageBox::Warning, title,
-                                QStringLiteral("“%1”在打开之后已被别的程序改动或移走，页面的改动没有写回。\n\n"
-                                               "不写回就%2吗？（否：不%2）")
-                                    .arg(m_firmware->name(), goOn)});
-    }
-    if (!gone && m_firmware->changedOnDisk()) {
+    // A file that another program changed since it was read is not written
+    // over; one deleted or moved away can only be written anew, from the
+    // bytes read.
+    using OnDisk = quorvel::ui::FirmwareFile::OnDisk;
+    const OnDisk onDisk = m_firmware->onDisk();
+    if (asked && onDisk == OnDisk::Changed) {
         if (MessageBox::ask({this, QMessageBox::Warning, title,
                              QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
                                             "重新读入这个文件吗？（否：不写回）")
@@ -131,6 +120,20 @@ bool TForm1::writeBack(const QString& goOn)
             openFirmware(m_firmware->path);
         return true;
     }
+    const quorvel::UpdateResult result = firmwareUpdate();
+    const bool changed = result.refusals.empty() && result.Changed(m_firmware->content.bytes);
+    if (!asked) {
+        // Before going on, only changes the file could take are offered.
+        if (!changed)
+            return true;
+        if (onDisk != OnDisk::AsRead) {
+            return MessageBox::ask({this, QMessageBox::Warning, title,
+                                    QStringLiteral("“%1”在打开之后已被别的程序改动或移走，页面的改动没有写回。\n\n"
+                                                   "不写回就%2吗？（否：不%2）")
+                                        .arg(m_firmware->name(), goOn)});
+        }
+    }
+    const bool gone = onDisk == OnDisk::Gone;
     if (!result.refusals.empty()) {
         QStringList reasons;
         for (const quorvel::UpdateRefusal& refusal : result.refusals)

@@ -93,9 +93,13 @@ void WriteBackQuestion::setAnswerer(Answerer answerer) { writeBackAnswerer() = s
 
 QString FirmwareFile::name() const { return QFileInfo(path).fileName(); }
 
-bool FirmwareFile::changedOnDisk() const { return IdentityOf(path.toStdString()) != content.identity; }
-
-bool FirmwareFile::goneFromDisk() const { return !IdentityOf(path.toStdString()); }
+FirmwareFile::OnDisk FirmwareFile::onDisk() const
+{
+    const std::optional<FileIdentity> now = IdentityOf(path.toStdString());
+    if (!now)
+        return OnDisk::Gone;
+    return *now == content.identity ? OnDisk::AsRead : OnDisk::Changed;
+}
 
 std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {

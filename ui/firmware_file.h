@@ -67,10 +67,10 @@ struct FirmwareFile {
 
     // The file's name without its folder, as the title shows it.
     QString name() const;
-    // Whether the file on disk is another one, or changed, since it was read.
-    bool changedOnDisk() const;
-    // Whether nothing is found at the path any more: deleted or moved away.
-    bool goneFromDisk() const;
+    // What is at the path now: the file as read, another one or the same
+    // changed, or nothing (deleted or moved away).
+    enum class OnDisk { AsRead, Changed, Gone };
+    OnDisk onDisk() const;
 };
 
 // Reads `path`; the reason in Chinese when it cannot be read or is neither
