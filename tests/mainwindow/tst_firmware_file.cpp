@@ -125,6 +125,18 @@ private:
         press(Qt::Key_O, Qt::ControlModifier);
     }
     void writeBack() { press(Qt::Key_S, Qt::ControlModifier); }
+    // Ctrl+S once more says there is nothing to write, and asks nothing.
+    void nothingMoreToWrite()
+    {
+        m_boxes.clear();
+        const std::size_t questions = m_questions.size();
+        const std::size_t writeBacks = m_writeBacks.size();
+        writeBack();
+        QCOMPARE(m_questions.size(), questions);
+        QCOMPARE(m_writeBacks.size(), writeBacks);
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
+    }
 
     std::unique_ptr<TForm1> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -235,12 +247,8 @@ void TestFirmwareFile::openChangeWriteBack()
     if (keepOld)
         QCOMPARE(ReadBytes(path + QLatin1Char('~')), old);
 
-    // Written, the file is the one a next write-back starts from: nothing more to write.
-    m_boxes.clear();
-    writeBack();
-    QCOMPARE(m_writeBacks.size(), std::size_t{1});
-    QCOMPARE(m_boxes.size(), std::size_t{1});
-    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
+    // Written, the file is the one a next write-back starts from.
+    nothingMoreToWrite();
 }
 
 void TestFirmwareFile::cancelledOrUnchangedLeavesTheFile()
@@ -325,12 +333,8 @@ void TestFirmwareFile::goneFileIsWrittenAnewOnlyWhenAsked()
     QCOMPARE(ReadBytes(path), Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;"));
     QVERIFY(!QFile::exists(path + QLatin1Char('~')));
 
-    // Written, it is the file a next write-back starts from: nothing more to write.
-    m_boxes.clear();
-    writeBack();
-    QCOMPARE(m_questions.size(), std::size_t{2});
-    QCOMPARE(m_boxes.size(), std::size_t{1});
-    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
+    // Written, the file is the one a next write-back starts from.
+    nothingMoreToWrite();
 }
 
 void TestFirmwareFile::unwrittenChangesAreOfferedBeforeGoingOn_data()
