@@ -1,96 +1,51 @@
 // The firmware file as the project, in the window: opened with Ctrl+O (or
 // from Memo1's menu), a page changed through its controls, written back with
 // Ctrl+S after the box has shown which lines change, the file compared byte
-// for byte; a change made on the disk meanwhile is caught before writing,
-// and a file deleted meanwhile is written anew only when the user says so;
-// changes not yet written are offered before quitting or opening another
-// file; the title names the file; 生成全部页面 writes every page in page order.
+// for byte; what the updater refuses and what goes wrong while writing leave
+// the file as it was; the title names the file; 生成全部页面 writes every
+// page in page order. Changes made on the disk meanwhile, and changes not yet
+// written when the user goes on, are tst_firmware_changes'.
 #include <QtTest>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "generator/code_area.h"
 #include "generator/generators.h"
-#include "tests/mainwindow/controls.h"
+#include "tests/mainwindow/firmware_test.h"
 #include "tests/support/ink.h"
-#include "tests/update/fixtures.h"
-#include "ui/Unit1.h"
-#include "ui/firmware_file.h"
-#include "ui/message_box.h"
 
 using namespace quorvel;
 
-// A change on a page's controls, as the user makes it.
-using Change = void (*)(TForm1&);
-Q_DECLARE_METATYPE(Change)
-Q_DECLARE_METATYPE(const quorvel::test::Firmware*)
-Q_DECLARE_METATYPE(quorvel::ui::WriteBack)
-
 namespace {
-
-std::string ReadBytes(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::filesystem::file_time_type ModifiedOf(const QString& path)
 {
     return std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()));
 }
 
-// `text` with `old` replaced by `now` once, as the window should leave the file.
-std::string Replaced(const test::Firmware& file, const std::string& old, const std::string& now)
-{
-    std::string text(file.utf8);
-    const std::size_t at = text.find(old);
-    if (at == std::string::npos)
-        qFatal("no %s in the fixture", old.c_str());
-    text.replace(at, old.size(), now);
-    return test::Encoded(file, text);
-}
-
 }  // namespace
 
-class TestFirmwareFile : public QObject {
+class TestFirmwareFile : public FirmwareTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void openChangeWriteBack_data();
     void openChangeWriteBack();
     void cancelledOrUnchangedLeavesTheFile();
-    void outsideChangeIsCaught();
-    void goneFileIsWrittenAnewOnlyWhenAsked();
-    void unwrittenChangesAreOfferedBeforeGoingOn_data();
-    void unwrittenChangesAreOfferedBeforeGoingOn();
-    void goingOnFromAFileChangedOnDiskIsAsked();
     void refusalNamesEveryReason();
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
@@ -99,90 +54,7 @@ private slots:
     void questionShowsItsText_data();
     void questionShowsItsText();
     void generateAllWritesEveryPageInOrder();
-
-private:
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return ChildOf<T>(*m_window, name);
-    }
-    QString put(const test::Firmware& file)
-    {
-        const QString path = m_dir->filePath(QString::fromUtf8(file.name.data(), static_cast<int>(file.name.size())));
-        WriteBytes(path, test::Bytes(file));
-        return path;
-    }
-    // The keys as the user presses them, wherever the focus is.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && focus->window() == m_window.get() ? focus : m_window.get(), key, modifiers);
-    }
-    // What the user does: Ctrl+O, and the dialog answered with `path`.
-    void open(const QString& path)
-    {
-        m_openPath = path;
-        press(Qt::Key_O, Qt::ControlModifier);
-    }
-    void writeBack() { press(Qt::Key_S, Qt::ControlModifier); }
-    // Ctrl+S once more says there is nothing to write, and asks nothing.
-    void nothingMoreToWrite()
-    {
-        m_boxes.clear();
-        const std::size_t questions = m_questions.size();
-        const std::size_t writeBacks = m_writeBacks.size();
-        writeBack();
-        QCOMPARE(m_questions.size(), questions);
-        QCOMPARE(m_writeBacks.size(), writeBacks);
-        QCOMPARE(m_boxes.size(), std::size_t{1});
-        QVERIFY2(m_boxes[0].text.contains(QStringLiteral("不必写回")), qPrintable(m_boxes[0].text));
-    }
-
-    std::unique_ptr<TForm1> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_openPath;
-    std::vector<ui::MessageRequest> m_boxes;
-    std::vector<ui::MessageRequest> m_questions;
-    bool m_askAnswer = false;
-    std::vector<ui::WriteBackRequest> m_writeBacks;
-    ui::WriteBack m_writeBackAnswer = ui::WriteBack::Write;
 };
-
-void TestFirmwareFile::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-    ui::MessageBox::setInterceptor([this](const ui::MessageRequest& r) { m_boxes.push_back(r); });
-    ui::MessageBox::setAnswerer([this](const ui::MessageRequest& r) {
-        m_questions.push_back(r);
-        return m_askAnswer;
-    });
-    ui::OpenDialog::setInterceptor([this](const ui::OpenDialogRequest&) { return m_openPath; });
-    ui::WriteBackQuestion::setAnswerer([this](const ui::WriteBackRequest& r) {
-        m_writeBacks.push_back(r);
-        return m_writeBackAnswer;
-    });
-}
-
-void TestFirmwareFile::init()
-{
-    m_boxes.clear();
-    m_questions.clear();
-    m_writeBacks.clear();
-    m_askAnswer = false;
-    m_writeBackAnswer = ui::WriteBack::Write;
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_window = std::make_unique<TForm1>();
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-}
-
-void TestFirmwareFile::cleanup()
-{
-    m_window.reset();
-    m_dir.reset();
-}
 
 void TestFirmwareFile::openChangeWriteBack_data()
 {
@@ -272,154 +144,6 @@ void TestFirmwareFile::cancelledOrUnchangedLeavesTheFile()
     QCOMPARE(ReadBytes(path), old);
     QVERIFY(ModifiedOf(path) == modified);
     QVERIFY(!QFile::exists(path + QLatin1Char('~')));
-}
-
-void TestFirmwareFile::outsideChangeIsCaught()
-{
-    const QString path = put(test::kMainCrLf);
-    open(path);
-    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
-    // Another editor changes the file: the clock's PLL, and a line of its own.
-    const std::string outside =
-        Replaced(test::kMainCrLf, "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振",
-                 "OSC_Unit = 0x90;\t//PLL时钟为:49.152MHz;CPU时钟为:Fosc;自动弱振");
-    WriteBytes(path, outside);
-
-    // Asked, the user keeps the other editor's change and does not write.
-    m_askAnswer = false;
-    writeBack();
-    QCOMPARE(m_questions.size(), std::size_t{1});
-    QVERIFY2(m_questions[0].text.contains(QStringLiteral("已被别的程序改动")), qPrintable(m_questions[0].text));
-    QVERIFY(m_writeBacks.empty());
-    QCOMPARE(ReadBytes(path), outside);
-
-    // Asked again, the user reads it again: the pages take what it says now.
-    m_askAnswer = true;
-    m_boxes.clear();
-    writeBack();
-    QCOMPARE(m_questions.size(), std::size_t{2});
-    QVERIFY(m_writeBacks.empty());
-    QCOMPARE(ReadBytes(path), outside);
-    QCOMPARE(std::get<ClockSettings>(*m_window->pageSettings(0)).pll, 4);
-    QVERIFY(!std::get<InterruptSettings>(*m_window->pageSettings(4)).enabled[0]);
-}
-
-void TestFirmwareFile::goneFileIsWrittenAnewOnlyWhenAsked()
-{
-    const QString path = put(test::kMainCrLf);
-    open(path);
-    QVERIFY(QFile::remove(path));
-
-    // The pages as read, and no: nothing is written, nor offered to be read again.
-    m_askAnswer = false;
-    writeBack();
-    QCOMPARE(m_questions.size(), std::size_t{1});
-    const QString unchanged = m_questions[0].text;
-    QVERIFY2(unchanged.contains(QStringLiteral("已不在原处")) && unchanged.contains(QStringLiteral("内容与打开时相同")),
-             qPrintable(unchanged));
-    QVERIFY(m_writeBacks.empty());
-    QVERIFY(!QFile::exists(path));
-
-    // A page changed, and yes: the bytes read, with that page's line changed.
-    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
-    m_askAnswer = true;
-    writeBack();
-    QCOMPARE(m_questions.size(), std::size_t{2});
-    const QString changed = m_questions[1].text;
-    QVERIFY2(changed.contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")) &&
-                 changed.contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")),
-             qPrintable(changed));
-    QVERIFY(m_writeBacks.empty());
-    QCOMPARE(ReadBytes(path), Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;"));
-    QVERIFY(!QFile::exists(path + QLatin1Char('~')));
-
-    // Written, the file is the one a next write-back starts from.
-    nothingMoreToWrite();
-}
-
-void TestFirmwareFile::unwrittenChangesAreOfferedBeforeGoingOn_data()
-{
-    QTest::addColumn<bool>("quit");          // Ctrl+Q; otherwise Ctrl+O for another file
-    QTest::addColumn<bool>("pageChanged");   // IntBox0 checked after opening
-    QTest::addColumn<ui::WriteBack>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("wentOn");        // quit, or the other file opened
-    QTest::addColumn<bool>("written");
-
-    using ui::WriteBack;
-    QTest::addRow("quit, pages as read") << true << false << WriteBack::Write << false << true << false;
-    QTest::addRow("quit, write") << true << true << WriteBack::Write << true << true << true;
-    QTest::addRow("quit, without writing") << true << true << WriteBack::Discard << true << true << false;
-    QTest::addRow("quit, cancelled") << true << true << WriteBack::Cancel << true << false << false;
-    QTest::addRow("open another, pages as read") << false << false << WriteBack::Write << false << true << false;
-    QTest::addRow("open another, keeping the old file") << false << true << WriteBack::WriteKeepingOld << true << true
-                                                        << true;
-    QTest::addRow("open another, without writing") << false << true << WriteBack::Discard << true << true << false;
-    QTest::addRow("open another, cancelled") << false << true << WriteBack::Cancel << true << false << false;
-}
-
-void TestFirmwareFile::unwrittenChangesAreOfferedBeforeGoingOn()
-{
-    QFETCH(bool, quit);
-    QFETCH(bool, pageChanged);
-    QFETCH(ui::WriteBack, answer);
-    QFETCH(bool, asked);
-    QFETCH(bool, wentOn);
-    QFETCH(bool, written);
-
-    const QString path = put(test::kMainCrLf);
-    const std::string old = ReadBytes(path);
-    const QString other = put(test::kTimerGbk);
-    open(path);
-    if (pageChanged)
-        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
-    m_writeBackAnswer = answer;
-    if (quit)
-        press(Qt::Key_Q, Qt::ControlModifier);
-    else
-        open(other);
-
-    QCOMPARE(m_writeBacks.size(), std::size_t{asked});
-    if (asked) {
-        const QString goOn = quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件");
-        QCOMPARE(m_writeBacks[0].discard, QStringLiteral("不写回就") + goOn);
-        QVERIFY2(m_writeBacks[0].text.startsWith(goOn + QStringLiteral("前写回“main.c”吗？")),
-                 qPrintable(m_writeBacks[0].text));
-        QVERIFY2(m_writeBacks[0].text.contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")),
-                 qPrintable(m_writeBacks[0].text));
-    }
-    QVERIFY(m_questions.empty());
-    if (quit)
-        QCOMPARE(m_window->isVisible(), !wentOn);
-    else
-        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
-    QCOMPARE(ReadBytes(path), written ? Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;") : old);
-    QCOMPARE(QFile::exists(path + QLatin1Char('~')), answer == ui::WriteBack::WriteKeepingOld && written);
-}
-
-// Before quitting, page changes that cannot be written (another program
-// changed the file, or it is gone) are asked about, not written.
-void TestFirmwareFile::goingOnFromAFileChangedOnDiskIsAsked()
-{
-    const QString path = put(test::kMainCrLf);
-    open(path);
-    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
-    QVERIFY(QFile::remove(path));
-
-    m_askAnswer = false;
-    press(Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(m_questions.size(), std::size_t{1});
-    QVERIFY2(m_questions[0].text.contains(QStringLiteral("页面的改动没有写回")) &&
-                 m_questions[0].text.contains(QStringLiteral("不写回就退出吗")),
-             qPrintable(m_questions[0].text));
-    QVERIFY(m_window->isVisible());
-
-    m_askAnswer = true;
-    press(Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(m_questions.size(), std::size_t{2});
-    QVERIFY(!m_window->isVisible());
-    QVERIFY(m_writeBacks.empty());
-    QVERIFY(!QFile::exists(path));
 }
 
 void TestFirmwareFile::refusalNamesEveryReason()

@@ -1,0 +1,179 @@
+// The firmware file open in the window while things change around it: a
+// change another program makes on the disk is caught before writing, a file
+// deleted meanwhile is written anew only when the user says so, and page
+// changes not yet written are offered before quitting or opening another
+// file.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QFile>
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "generator/settings.h"
+#include "tests/mainwindow/firmware_test.h"
+
+using namespace quorvel;
+
+class TestFirmwareChanges : public FirmwareTest {
+    Q_OBJECT
+private slots:
+    void outsideChangeIsCaught();
+    void goneFileIsWrittenAnewOnlyWhenAsked();
+    void unwrittenChangesAreOfferedBeforeGoingOn_data();
+    void unwrittenChangesAreOfferedBeforeGoingOn();
+    void goingOnFromAFileChangedOnDiskIsAsked();
+};
+
+void TestFirmwareChanges::outsideChangeIsCaught()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    // Another editor changes the file: the clock's PLL, and a line of its own.
+    const std::string outside =
+        Replaced(test::kMainCrLf, "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振",
+                 "OSC_Unit = 0x90;\t//PLL时钟为:49.152MHz;CPU时钟为:Fosc;自动弱振");
+    WriteBytes(path, outside);
+
+    // Asked, the user keeps the other editor's change and does not write.
+    m_askAnswer = false;
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    QVERIFY2(m_questions[0].text.contains(QStringLiteral("已被别的程序改动")), qPrintable(m_questions[0].text));
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(ReadBytes(path), outside);
+
+    // Asked again, the user reads it again: the pages take what it says now.
+    m_askAnswer = true;
+    m_boxes.clear();
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(ReadBytes(path), outside);
+    QCOMPARE(std::get<ClockSettings>(*m_window->pageSettings(0)).pll, 4);
+    QVERIFY(!std::get<InterruptSettings>(*m_window->pageSettings(4)).enabled[0]);
+}
+
+void TestFirmwareChanges::goneFileIsWrittenAnewOnlyWhenAsked()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    QVERIFY(QFile::remove(path));
+
+    // The pages as read, and no: nothing is written, nor offered to be read again.
+    m_askAnswer = false;
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    const QString unchanged = m_questions[0].text;
+    QVERIFY2(unchanged.contains(QStringLiteral("已不在原处")) && unchanged.contains(QStringLiteral("内容与打开时相同")),
+             qPrintable(unchanged));
+    QVERIFY(m_writeBacks.empty());
+    QVERIFY(!QFile::exists(path));
+
+    // A page changed, and yes: the bytes read, with that page's line changed.
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_askAnswer = true;
+    writeBack();
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    const QString changed = m_questions[1].text;
+    QVERIFY2(changed.contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")) &&
+                 changed.contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")),
+             qPrintable(changed));
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(ReadBytes(path), Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;"));
+    QVERIFY(!QFile::exists(path + QLatin1Char('~')));
+
+    // Written, the file is the one a next write-back starts from.
+    nothingMoreToWrite();
+}
+
+void TestFirmwareChanges::unwrittenChangesAreOfferedBeforeGoingOn_data()
+{
+    QTest::addColumn<bool>("quit");          // Ctrl+Q; otherwise Ctrl+O for another file
+    QTest::addColumn<bool>("pageChanged");   // IntBox0 checked after opening
+    QTest::addColumn<ui::WriteBack>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("wentOn");        // quit, or the other file opened
+    QTest::addColumn<bool>("written");
+
+    using ui::WriteBack;
+    QTest::addRow("quit, pages as read") << true << false << WriteBack::Write << false << true << false;
+    QTest::addRow("quit, write") << true << true << WriteBack::Write << true << true << true;
+    QTest::addRow("quit, without writing") << true << true << WriteBack::Discard << true << true << false;
+    QTest::addRow("quit, cancelled") << true << true << WriteBack::Cancel << true << false << false;
+    QTest::addRow("open another, pages as read") << false << false << WriteBack::Write << false << true << false;
+    QTest::addRow("open another, keeping the old file") << false << true << WriteBack::WriteKeepingOld << true << true
+                                                        << true;
+    QTest::addRow("open another, without writing") << false << true << WriteBack::Discard << true << true << false;
+    QTest::addRow("open another, cancelled") << false << true << WriteBack::Cancel << true << false << false;
+}
+
+void TestFirmwareChanges::unwrittenChangesAreOfferedBeforeGoingOn()
+{
+    QFETCH(bool, quit);
+    QFETCH(bool, pageChanged);
+    QFETCH(ui::WriteBack, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, wentOn);
+    QFETCH(bool, written);
+
+    const QString path = put(test::kMainCrLf);
+    const std::string old = ReadBytes(path);
+    const QString other = put(test::kTimerGbk);
+    open(path);
+    if (pageChanged)
+        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_writeBackAnswer = answer;
+    if (quit)
+        press(Qt::Key_Q, Qt::ControlModifier);
+    else
+        open(other);
+
+    QCOMPARE(m_writeBacks.size(), std::size_t{asked});
+    if (asked) {
+        const QString goOn = quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件");
+        QCOMPARE(m_writeBacks[0].discard, QStringLiteral("不写回就") + goOn);
+        QVERIFY2(m_writeBacks[0].text.startsWith(goOn + QStringLiteral("前写回“main.c”吗？")),
+                 qPrintable(m_writeBacks[0].text));
+        QVERIFY2(m_writeBacks[0].text.contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")),
+                 qPrintable(m_writeBacks[0].text));
+    }
+    QVERIFY(m_questions.empty());
+    if (quit)
+        QCOMPARE(m_window->isVisible(), !wentOn);
+    else
+        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
+    QCOMPARE(ReadBytes(path), written ? Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;") : old);
+    QCOMPARE(QFile::exists(path + QLatin1Char('~')), answer == ui::WriteBack::WriteKeepingOld && written);
+}
+
+// Before quitting, page changes that cannot be written (another program
+// changed the file, or it is gone) are asked about, not written.
+void TestFirmwareChanges::goingOnFromAFileChangedOnDiskIsAsked()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    QVERIFY(QFile::remove(path));
+
+    m_askAnswer = false;
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    QVERIFY2(m_questions[0].text.contains(QStringLiteral("页面的改动没有写回")) &&
+                 m_questions[0].text.contains(QStringLiteral("不写回就退出吗")),
+             qPrintable(m_questions[0].text));
+    QVERIFY(m_window->isVisible());
+
+    m_askAnswer = true;
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(m_questions.size(), std::size_t{2});
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_writeBacks.empty());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestFirmwareChanges)
+#include "tst_firmware_changes.moc"
