@@ -7,7 +7,11 @@
 // old file or the new one, never part of either. On any failure the target
 // is left as it was, its modification time included, and the temporary is
 // gone. A replaced file keeps its permission bits and, where this process
-// may give it, its owner; a new one gets what a newly created file gets.
+// may give it, its owner; a new one gets what a newly created file gets. A
+// file that may not be written is not replaced, although its folder would
+// allow the rename: one that no one may write (the read-only attribute on
+// Windows), or, on POSIX, that this user may not. The write is refused with
+// EACCES, as writing into the file would be, and the file is left as it is.
 // Where the target is a symbolic link, the file it points to is written and
 // the link stays. A pipe, a terminal or a device (`-o /dev/stdout`, or
 // `-o NUL` on Windows) cannot be replaced: the bytes are written into it.

@@ -396,6 +396,10 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     if (old.exists && !S_ISREG(old.st.st_mode) && !options.read)
         return WriteInto(path, folderPath + '/' + name, bytes, seam);
     old.exists = old.exists && S_ISREG(old.st.st_mode);
+    // The rename needs only the folder's permission; the file's own decides.
+    if (old.exists && ((old.st.st_mode & 0222) == 0 ||
+                       (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)))
+        return FileFailure{FileStep::Replace, EACCES, path};
     PosixSteps steps(std::move(folder), name, old, seam);
     return atomic_file::WriteInSteps(steps, path, bytes, options, seam);
 }

@@ -320,6 +320,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileFailure{FileStep::Create, EISDIR, path};  // what the rename would say less plainly
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return FileFailure{FileStep::Replace, EACCES, path};
     Win32Steps steps(target, seam);
     return atomic_file::WriteInSteps(steps, path, bytes, options, seam);
 }

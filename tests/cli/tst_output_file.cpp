@@ -1,7 +1,7 @@
 // quorvel-gen -o FILE: the file is written whole or not at all. A failed
-// generation, a bad command line, a folder that cannot be written and every
-// failing step of the writing leave no new file, no temporary file, and an
-// old file as it was.
+// generation, a bad command line, a folder or a file that the user may not
+// write and every failing step of the writing leave no new file, no temporary
+// file, and an old file as it was.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -182,14 +182,24 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputFileNowhere,
                                          PlaceRow{"a folder", "sub", std::strerror(EISDIR)}),
                          RowName{});
 
-// A folder the user may not write in. Root may write anywhere, so as root the
-// program runs as the unprivileged user "nobody".
-TEST_F(Folder, UnwritableFolder)
+// What the user may not write: a folder, or a file in a folder the user may
+// write in (the rename would replace it; it is refused as writing into it
+// would be). Root may write anywhere, so as root the program runs as the
+// unprivileged user "nobody".
+struct UnwritableRow {
+    const char* name;
+    fs::perms folder;
+    friend void PrintTo(const UnwritableRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class Unwritable : public Folder, public testing::WithParamInterface<UnwritableRow> {};
+
+TEST_P(Unwritable, IsLeftAsItWas)
 {
     const fs::path file = folder_ / "code.c";
     Write(file, kOldText);
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-    ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+    fs::permissions(folder_, GetParam().folder);
     const Args args = {"clock", "-o", file.string()};
     test::ProgramResult result;
     if (geteuid() != 0) {
@@ -208,6 +218,15 @@ TEST_F(Folder, UnwritableFolder)
     EXPECT_EQ(Names(folder_), std::vector<std::string>{"code.c"});
     EXPECT_EQ(Read(file), kOldText);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, Unwritable,
+    testing::Values(UnwritableRow{"a folder the user may not write in", fs::perms::owner_all | fs::perms::group_read |
+                                                                            fs::perms::group_exec |
+                                                                            fs::perms::others_read |
+                                                                            fs::perms::others_exec},
+                    UnwritableRow{"a file of another user in a folder the user may write in", fs::perms::all}),
+    RowName{});
 
 // ---- each step of the writing failing -----------------------------------------
 // (generator/atomic_file's own test fails every step; here: what quorvel-gen says)

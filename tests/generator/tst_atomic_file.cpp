@@ -171,6 +171,39 @@ TEST(AtomicFile, ReadingWhatIsNoFile)
     }
 }
 
+// A file no one may write is not replaced behind its back, though its folder
+// allows the rename: refused as writing into it would be, left as it is.
+TEST(AtomicFile, AReadOnlyFileIsLeftAsItIs)
+{
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "keeping a backup" : "no backup");
+        Folder folder;
+        const fs::path file = folder / "code.c";
+        Write(file, kOld);
+        const FileContent read = ReadOrFail(file);
+        const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        fs::permissions(file, readOnly);
+        for (const FileContent* asRead : {static_cast<const FileContent*>(nullptr), &read}) {
+            const auto failure =
+                WriteFileAtomically(file.string(), kNew, {.read = asRead, .keepBackup = backup && asRead});
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->step, FileStep::Replace);
+            EXPECT_EQ(failure->error, EACCES);
+            EXPECT_EQ(Describe(*failure), "cannot replace " + file.string() + ": " + SystemReason(EACCES));
+            EXPECT_EQ(Read(file), kOld);
+            EXPECT_EQ(IdentityOf(file.string()), read.identity);
+            EXPECT_EQ(folder.List(), Names{"code.c"});
+            if (test::kModesCarried) {
+                EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+            }
+        }
+        // Writable again, it is replaced (and the folder can be cleared on Windows).
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(WriteFileAtomically(file.string(), kNew), std::nullopt);
+        EXPECT_EQ(Read(file), kNew);
+    }
+}
+
 // ---- the file changed between reading and writing ------------------------------
 
 struct ChangeRow {

@@ -31,6 +31,10 @@
 
 using namespace quorvel;
 
+// What goes wrong while the window writes the file back.
+enum class WriteFault { FullDisk, ReplacedMeanwhile, ReadOnly };
+Q_DECLARE_METATYPE(WriteFault)
+
 namespace {
 
 std::filesystem::file_time_type ModifiedOf(const QString& path)
@@ -166,10 +170,11 @@ void TestFirmwareFile::refusalNamesEveryReason()
 void TestFirmwareFile::writeFaultLeavesTheFile_data()
 {
     QTest::addColumn<bool>("keepOld");
-    QTest::addColumn<bool>("fullDisk");  // else: the file replaced just before it would be
-    QTest::addRow("a full disk") << false << true;
-    QTest::addRow("a full disk, keeping the old file") << true << true;
-    QTest::addRow("the file replaced meanwhile") << false << false;
+    QTest::addColumn<WriteFault>("fault");
+    QTest::addRow("a full disk") << false << WriteFault::FullDisk;
+    QTest::addRow("a full disk, keeping the old file") << true << WriteFault::FullDisk;
+    QTest::addRow("the file replaced meanwhile") << false << WriteFault::ReplacedMeanwhile;
+    QTest::addRow("a read-only file") << false << WriteFault::ReadOnly;
 }
 
 // What goes wrong while the file is written leaves it as it was (or as the
@@ -177,28 +182,33 @@ void TestFirmwareFile::writeFaultLeavesTheFile_data()
 void TestFirmwareFile::writeFaultLeavesTheFile()
 {
     QFETCH(bool, keepOld);
-    QFETCH(bool, fullDisk);
+    QFETCH(WriteFault, fault);
     const QString path = put(test::kMainCrLf);
     const std::string old = ReadBytes(path);
     const std::string other = "int main(void) { return 0; }\n";
     WriteSeam seam;
-    if (fullDisk) {
+    if (fault == WriteFault::FullDisk)
         seam.fail = [](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; };
-    } else {
+    else if (fault == WriteFault::ReplacedMeanwhile)
         seam.beforeReplace = [path, other] { WriteBytes(path, other); };
-    }
     ui::SetFirmwareWriteSeamForTesting(seam);
     open(path);
+    const QFile::Permissions permissions = QFile::permissions(path);
+    if (fault == WriteFault::ReadOnly)
+        QVERIFY(QFile::setPermissions(path, permissions & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther |
+                                                              QFile::WriteUser)));
     m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
     m_boxes.clear();
     m_writeBackAnswer = keepOld ? ui::WriteBack::WriteKeepingOld : ui::WriteBack::Write;
     writeBack();
     ui::SetFirmwareWriteSeamForTesting({});
+    if (fault == WriteFault::ReadOnly)
+        QVERIFY(QFile::setPermissions(path, permissions));  // so that the folder can go on Windows
     QCOMPARE(m_writeBacks.size(), std::size_t{1});
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
     QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败")), qPrintable(m_boxes[0].text));
-    QCOMPARE(ReadBytes(path), fullDisk ? old : other);
+    QCOMPARE(ReadBytes(path), fault == WriteFault::ReplacedMeanwhile ? other : old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("main.c")});
 }
 

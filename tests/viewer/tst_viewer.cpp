@@ -855,6 +855,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         QTest::addRow("read-only folder") << "read-only" << "";
+        QTest::addRow("read-only file") << "read-only file" << "Permission denied";
         QTest::addRow("full file system") << "full" << "No space left on device";
         QTest::addRow("disk fills mid-write") << "injected" << "No space left on device";
         QTest::addRow("folder has vanished") << "vanished" << "";
@@ -885,6 +886,11 @@ private slots:
                 QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
                 QVERIFY(tmpfs.remountReadOnly());
             }
+        } else if (fault == QLatin1String("read-only file")) {
+            // The folder takes new files; the file itself is marked read-only.
+            QVERIFY(Write(QDir(folder).filePath(QStringLiteral("reg061.h")), old));
+            QVERIFY(QFile::setPermissions(QDir(folder).filePath(QStringLiteral("reg061.h")),
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         } else if (fault == QLatin1String("full")) {
             // Four pages: one for the old file, three left, fewer than the header needs.
             if (!tmpfs.mount(folder, QStringLiteral("size=16k")))
@@ -932,6 +938,7 @@ private slots:
         }
         QCOMPARE(Edit(*m_done)->toPlainText(), HeaderText().display);  // the viewer is unchanged
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 

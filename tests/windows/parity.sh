@@ -48,6 +48,10 @@ printf 'OSC_Unit = 0x13;\t//PLL\xCA\xB1\xD6\xD3\xCE\xAA:24.576MHz;CPU\xCA\xB1\xD
     >"$fixture/gbk.inc"
 printf 'void Init(void)\r\n{\r\n\tOSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振\r\n\tT0_Ctrl = 0x34;\t//own words\r\n\tT0 = 0xFFD7;\r\n}\r\n' \
     >"$fixture/初始化 init.c"
+# A file marked read-only (on Windows, its read-only attribute): its folder
+# takes new files, the file itself is not replaced.
+printf 'INT_Ctrl = 0x0;\r\n' >"$fixture/只读.c"
+chmod a-w "$fixture/只读.c"
 
 # NAME | standard input (a printf format; "-" for none) | the arguments (shell words)
 rows=$(cat <<'ROWS'
@@ -91,6 +95,8 @@ refused: PWM above 15|-|timer --pwm 16
 refused: too low|-|reload --source 4096Hz --freq 0.05
 refused: output into a folder that does not exist|-|clock -o missing/clock.inc
 refused: output onto a folder|-|clock -o sub
+refused: output onto a read-only file|-|interrupt -o 只读.c
+refused: update of a read-only file|-|update 只读.c interrupt --enable FIQ_T0
 usage: no command|-|
 usage: unknown command|-|clocks
 usage: a list index out of range|-|clock --pll 9
