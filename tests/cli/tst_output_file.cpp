@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputFileNowhere,
 struct UnwritableRow {
     const char* name;
     fs::perms folder;
+    bool othersFile;  // the file is another user's: only to be had as root
     friend void PrintTo(const UnwritableRow& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -196,6 +197,8 @@ class Unwritable : public Folder, public testing::WithParamInterface<UnwritableR
 
 TEST_P(Unwritable, IsLeftAsItWas)
 {
+    if (GetParam().othersFile && geteuid() != 0)
+        GTEST_SKIP() << "a file of another user is made only when the test runs as root";
     const fs::path file = folder_ / "code.c";
     Write(file, kOldText);
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
@@ -219,13 +222,13 @@ TEST_P(Unwritable, IsLeftAsItWas)
     EXPECT_EQ(Read(file), kOldText);
 }
 
+constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
 INSTANTIATE_TEST_SUITE_P(
     Places, Unwritable,
-    testing::Values(UnwritableRow{"a folder the user may not write in", fs::perms::owner_all | fs::perms::group_read |
-                                                                            fs::perms::group_exec |
-                                                                            fs::perms::others_read |
-                                                                            fs::perms::others_exec},
-                    UnwritableRow{"a file of another user in a folder the user may write in", fs::perms::all}),
+    testing::Values(UnwritableRow{"a folder the user may not write in", kReadAndSearch, false},
+                    UnwritableRow{"a file of another user in a folder the user may write in", fs::perms::all, true}),
     RowName{});
 
 // ---- each step of the writing failing -----------------------------------------
