@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -430,7 +432,8 @@ TEST(Output, OutputsAppendedOneAfterTheOtherReadBackWhole)
     if (!sh)
         GTEST_SKIP() << "no POSIX shell here";
     const std::string program = QUORVEL_GEN_PATH;
-    const std::string file = testing::TempDir() + "appended.c";
+    // A name of this run's own: a file that another run or another user left is not in the way.
+    const std::string file = testing::TempDir() + "quorvel-appended-" + std::to_string(std::random_device{}()) + ".c";
     const test::ProgramResult shell = RunProgram(
         *sh, {"-c", "\"$0\" clock > \"$1\" && \"$0\" timer --source 4096Hz --freq 100 >> \"$1\" && "
                     "\"$0\" adc --no-comments >> \"$1\" && \"$0\" interrupt --enable FIQ_T0 >> \"$1\" && "
@@ -447,6 +450,7 @@ TEST(Output, OutputsAppendedOneAfterTheOtherReadBackWhole)
                       "FIQ_T0", "--", "adc", "--no-comments"})
                   .out,
               RunProgram(*test::PosixTool("cat"), {file}).out);
+    std::remove(file.c_str());
 }
 
 // ---- one option at a time, through RunDriver --------------------------------

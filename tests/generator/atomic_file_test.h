@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "generator/atomic_file.h"
@@ -44,9 +45,10 @@ public:
     Folder()
     {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        // A name of this run's own: what another run or another user left is not in the way.
         path_ = fs::path(testing::TempDir()) /
-                ("quorvel-atomic-" + TestNameOf(std::string(info->test_suite_name()) + " " + info->name()));
-        fs::remove_all(path_);
+                ("quorvel-atomic-" + TestNameOf(std::string(info->test_suite_name()) + " " + info->name()) + "-" +
+                 std::to_string(std::random_device{}()));
         fs::create_directories(path_);
     }
     ~Folder() { fs::remove_all(path_); }
