@@ -1,13 +1,18 @@
 // quorvel: start-up. --help and --version print and end here; otherwise the
 // title, then the four windows in their order; only the main window is
-// shown, and closing it ends the program.
+// shown, and closing it ends the program. A C file named on the command line
+// is opened once the window is up, as 打开代码文件… opens it.
 #include <cstdio>
 #include <exception>
 
+#include <QTimer>
+
+#include "app/file_argument.h"
 #include "app/program_options.h"
 
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/guard.h"
 #include "ui/program_windows.h"
 
 int main(int argc, char* argv[])
@@ -20,11 +25,19 @@ int main(int argc, char* argv[])
     quorvel::ui::identifyApplication();
     QApplication::setWindowIcon(quorvel::ui::applicationIcon());
     quorvel::ui::installQtTranslations(app);
+    const quorvel::app::FileArgument file = quorvel::app::FileToOpen(QCoreApplication::arguments());
+    if (!file.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", file.error.toLocal8Bit().constData());
+        return 2;
+    }
 
     int status = 1;
     try {
         const quorvel::ui::ProgramWindows windows;
         Form1->show();
+        if (!file.path.isEmpty()) {
+            QTimer::singleShot(0, Form1, quorvel::ui::guarded([path = file.path] { Form1->openFile(path); }));
+        }
         status = QApplication::exec();
     } catch (const std::exception& e) {
         quorvel::ui::Application::showError(QString::fromUtf8(e.what()));

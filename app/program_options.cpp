@@ -27,7 +27,7 @@ constexpr std::array kOptions{
 std::string Help()
 {
     std::string text =
-        "Usage: quorvel [OPTION] [Qt option]...\n"
+        "Usage: quorvel [OPTION] [Qt option]... [FILE]\n"
         "Opens the window of Quorvel, which writes the C statements that set up the\n"
         "control registers of the SPCE061A microcontroller. quorvel-gen writes the\n"
         "same code on the command line.\n\n";
@@ -38,6 +38,7 @@ std::string Help()
             + '\n';
     }
     text += "\nEvery other argument goes to Qt, such as -style NAME and -platform NAME.\n"
+            "FILE, a C file, is opened once the window is up, as 打开代码文件… opens it.\n"
             "The keys and the windows are described in man quorvel.\n";
     return text;
 }

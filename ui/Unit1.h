@@ -72,6 +72,10 @@ public:
     // "打开代码文件…" (Ctrl+O): reads a file and sets every page whose
     // registers appear in it, as 按代码设置页面 does.
     void OpenFileClick();
+    // Opens `path` as 打开代码文件… does once its dialog is answered: page
+    // changes the open file has not taken are offered first. The file named
+    // on quorvel's command line is opened here.
+    void openFile(const QString& path);
     // "写回代码文件" (Ctrl+S): the pages' lines written into the open file in
     // place, once the user has seen which lines change and agreed.
     void WriteBackClick();

@@ -79,7 +79,13 @@ void TForm1::OpenFileClick()
     const QString folder = m_firmware ? QFileInfo(m_firmware->path).absolutePath() : QString();
     const QString path = quorvel::ui::OpenDialog::run(
         {this, folder, QStringLiteral("C 代码 (*.c *.h *.inc *.C *.H);;所有文件 (*)")});
-    if (!path.isEmpty() && writeBack(QStringLiteral("打开别的文件")))
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void TForm1::openFile(const QString& path)
+{
+    if (writeBack(QStringLiteral("打开别的文件")))
         openFirmware(path);
 }
 

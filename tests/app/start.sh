@@ -86,5 +86,29 @@ for theme in none gtk3; do
     rm -f "$work/launched" "$work/found"
 done
 
+# A C file named on the command line is opened once the window is up: the
+# title names it (the box that tells what was set keeps the window from
+# closing, so the program is ended here). Two files are refused before any
+# window is made.
+printf 'OSC_Unit = 0x33;\r\nINT_Ctrl = 0x2000;\r\n' >"$work/固件.c"
+(cd "$work" && env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+        "$1" "$2" &
+        pid=$!
+        "$3" "Quorvel v$4 - $2" 30 >/dev/null
+        found=$?
+        kill "$pid"
+        wait "$pid"
+        exit "$found"
+    ' start "$quorvel" "固件.c" "$close_window" "$version")
+[ $? -eq 0 ] || fail "quorvel 固件.c: no window titled \"Quorvel v$version - 固件.c\""
+# (timeout: a window made all the same would wait for the user.)
+env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    timeout 30 xvfb-run -a -s "-screen 0 1280x1024x24" "$quorvel" a.c b.c >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "quorvel a.c b.c: exit status $status, not 2"
+grep -qx 'quorvel: one file at a time, not 2: a.c, b.c' "$work/err" ||
+    fail "quorvel a.c b.c: \"$(cat "$work/err")\" on standard error"
+
 [ "$failures" -eq 0 ] && echo "all passed"
 [ "$failures" -eq 0 ]
