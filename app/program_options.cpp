@@ -38,7 +38,7 @@ std::string Help()
             + '\n';
     }
     text += "\nEvery other argument goes to Qt, such as -style NAME and -platform NAME.\n"
-            "FILE, a C file, is opened once the window is up, as 打开代码文件… opens it.\n"
+            "FILE, a C file, is opened once the window is up, as Ctrl+O opens one.\n"
             "The keys and the windows are described in man quorvel.\n";
     return text;
 }
