@@ -346,7 +346,9 @@ private:
 std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
 {
     const auto failed = [&path] { return FileFailure{FileStep::Read, errno, path}; };
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting: a named pipe would hold the open until some
+    // other program writes into it, and it is refused below all the same.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd)
         return failed();
     struct stat st {};
@@ -356,6 +358,9 @@ std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return failed();
     }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return failed();
     FileContent content;
     char buffer[65536];
     for (;;) {

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
+#include <variant>
 
 #include "generator/atomic_file.h"
 #include "tests/generator/atomic_file_test.h"
@@ -37,6 +40,28 @@ TEST(AtomicFile, APipeIsWrittenIntoNotReplaced)
     ::close(reader);
     EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
     EXPECT_EQ(folder.List(), Names{"pipe"});
+}
+
+// A named pipe is no file to read whole: it is refused at once, not after
+// some other program has opened it for writing (the window would hang until
+// then). Should the read wait all the same, a writer is let in after a
+// minute, so that the test ends with the failure rather than hanging.
+TEST(AtomicFile, ReadingANamedPipeDoesNotWaitForAWriter)
+{
+    Folder folder;
+    const fs::path fifo = folder / "firmware.c";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&fifo] { return ReadWholeFile(fifo.string()); });
+    if (reading.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        ::close(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+        ADD_FAILURE() << "the read waited for a writer";
+    }
+    const auto read = reading.get();
+    const FileFailure* failure = std::get_if<FileFailure>(&read);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->step, FileStep::Read);
+    EXPECT_EQ(failure->error, EINVAL);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace
