@@ -290,6 +290,12 @@ std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path)
         Failed();
         return failed();
     }
+    // A device (NUL, CON) or a pipe is no file to read whole: ReadFile of
+    // either would wait for input, or give nothing, where a file is meant.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        errno = EINVAL;
+        return failed();
+    }
     FileContent content;
     char buffer[65536];
     for (;;) {

@@ -28,6 +28,9 @@ using Names = std::set<std::string>;
 // where the file system keeps them its own way).
 extern const bool kModesCarried;
 
+// A device that is there on every machine: "/dev/null", "NUL".
+extern const char* const kNullDevice;
+
 inline const std::string kOld = "old bytes, kept\r\n";
 inline const std::string kNew(100000, 'n');
 

@@ -15,6 +15,7 @@ namespace quorvel {
 
 namespace test {
 const bool kModesCarried = true;
+const char* const kNullDevice = "/dev/null";
 }  // namespace test
 
 namespace {

@@ -10,6 +10,7 @@ namespace quorvel {
 
 namespace test {
 const bool kModesCarried = false;
+const char* const kNullDevice = "NUL";
 }  // namespace test
 
 namespace {

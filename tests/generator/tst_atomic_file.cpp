@@ -161,13 +161,15 @@ TEST(AtomicFile, ReadingWhatIsNoFile)
 {
     Folder folder;
     fs::create_directory(folder / "sub");
-    for (const auto& [name, error] : {std::pair{"missing.c", ENOENT}, std::pair{"sub", EISDIR}}) {
-        auto read = ReadWholeFile((folder / name).string());
+    for (const auto& [path, error] : {std::pair{(folder / "missing.c").string(), ENOENT},
+                                      std::pair{(folder / "sub").string(), EISDIR},
+                                      std::pair{std::string(test::kNullDevice), EINVAL}}) {
+        auto read = ReadWholeFile(path);
         const FileFailure* failure = std::get_if<FileFailure>(&read);
-        ASSERT_NE(failure, nullptr) << name;
+        ASSERT_NE(failure, nullptr) << path;
         EXPECT_EQ(failure->step, FileStep::Read);
-        EXPECT_EQ(failure->error, error) << name;
-        EXPECT_EQ(failure->path, (folder / name).string());
+        EXPECT_EQ(failure->error, error) << path;
+        EXPECT_EQ(failure->path, path);
     }
 }
 
