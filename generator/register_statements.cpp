@@ -52,6 +52,24 @@ void ReadTrail(std::string_view text, RegisterStatement& s)
     s.trailEnd = follows ? s.end : line.contentEnd;
 }
 
+// What the code around needs of a statement that begins at tokens[t], by
+// the token before it (of those the program keeps, when tokens[t] is one).
+RegisterStatement::Standing StandingAt(const std::vector<Token>& tokens, std::size_t t)
+{
+    using Standing = RegisterStatement::Standing;
+    std::size_t before = t;
+    while (before > 0 && tokens[t].active && !tokens[before - 1].active)
+        --before;
+    if (before == 0)
+        return Standing::Own;
+    const Token& previous = tokens[before - 1];
+    if (previous.kind != TokenKind::Punctuator)
+        return Standing::Needed;
+    if (previous.text == ";" || previous.text == "{" || previous.text == "}")
+        return Standing::Own;
+    return previous.text == ":" ? Standing::Labelled : Standing::Needed;
+}
+
 }  // namespace
 
 LineSpan LineAt(std::string_view text, std::size_t offset)
@@ -131,6 +149,7 @@ std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, boo
                 s.form = RegisterStatement::Form::Expression;
         }
         ReadTrail(text, s);
+        s.standing = StandingAt(tokens, t);
         s.inside = s.begin < outerEnd;
         if (!s.inside)
             outerEnd = s.end;

@@ -40,6 +40,14 @@ struct RegisterStatement {
     bool comment = false;      // the trail holds a comment
     bool codeFollows = false;  // other code stands after the ';' on its line
     bool inDeadCode = false;   // between #if 0 and its #else, #elif or #endif
+    // What the code around needs of the statement, by what comes before it:
+    // Own, the text's start, ';', '{' or '}': nothing, it may go or have a
+    // line after it. Labelled, a label's or a case's ':': the label needs a
+    // statement after it. Needed: the whole body of an if, else, for, while
+    // or do written without braces, or a part of a for's header, which
+    // neither can be taken out nor have a line after it.
+    enum class Standing { Own, Labelled, Needed };
+    Standing standing = Standing::Own;
     // Inside the span of an earlier statement (the T1 of T0 = T1 = 5;), where
     // the code reader reads one statement only, the outer one.
     bool inside = false;

@@ -180,6 +180,12 @@ std::string_view FinalBreak(std::string_view text)
 
 std::string LineText(std::int64_t line) { return std::to_string(line); }
 
+std::string BreaksCodeMessage(std::string_view name)
+{
+    return Cat({"the ", name, " statement cannot go where it belongs without breaking the code around it: change the "
+                "file by hand"});
+}
+
 class Updater {
 public:
     Updater(std::string_view bytes, std::span<const PageSettings> pages, const UpdateOptions& options)
@@ -387,8 +393,21 @@ private:
                 missing.push_back((comments ? lines.with : lines.without).at(reg).statement +
                                   (comments ? lines.with : lines.without).at(reg).comment);
         }
-        if (!missing.empty())
-            InsertAfter(*anchor, missing);
+        if (missing.empty())
+            return;
+        // After a line that holds more than the statement (a '}' closing its
+        // block), or after the body of an if without braces, a new line would
+        // land outside the statement's block or its condition.
+        if (anchor->standing == RegisterStatement::Standing::Needed || anchor->codeFollows) {
+            const Register first = *std::find_if(lines.order.begin(), lines.order.end(), [&](Register reg) {
+                return std::none_of(existing.begin(), existing.end(),
+                                    [reg](const RegisterStatement* s) { return s->reg == reg; });
+            });
+            Refuse({Kind::BreaksCode, anchor->line, std::string(Info(first).name), {}, 0,
+                    BreaksCodeMessage(Info(first).name)});
+            return;
+        }
+        InsertAfter(*anchor, missing);
     }
 
     void FindMissingHandlers(const InterruptSettings& interrupts)
@@ -442,15 +461,31 @@ private:
     }
 
     // Takes out a statement the page no longer writes: its whole line where
-    // nothing else stands on it.
+    // nothing else stands on it, else the statement and the blanks before
+    // the code that follows it. The body of an if without braces is refused
+    // (the if would take the next statement as its body), and so is a
+    // labelled one (the label may be left before a '}').
     void Remove(const RegisterStatement& s)
     {
+        if (s.standing != RegisterStatement::Standing::Own) {
+            const std::string name(Info(s.reg).name);
+            Refuse({Kind::RemovalBreaksCode, s.line, name, {}, 0,
+                    Cat({"the page no longer writes ", name, ", and its statement cannot be taken out without "
+                         "breaking the code around it: change the file by hand"})});
+            return;
+        }
         const LineSpan first = LineAt(bytes_, s.begin);
         const LineSpan last = LineAt(bytes_, s.end - 1);
-        if (OnlyBlanks(bytes_.substr(first.begin, s.begin - first.begin)) && !s.codeFollows)
+        if (OnlyBlanks(bytes_.substr(first.begin, s.begin - first.begin)) && !s.codeFollows) {
             edits_.push_back({first.begin, last.end, {}});
-        else
-            edits_.push_back({s.begin, s.trailEnd, {}});
+            return;
+        }
+        std::size_t end = s.trailEnd;
+        if (s.codeFollows) {
+            while (end < last.contentEnd && (bytes_[end] == ' ' || bytes_[end] == '\t'))
+                ++end;
+        }
+        edits_.push_back({s.begin, end, {}});
     }
 
     void InsertAfter(const RegisterStatement& anchor, const std::vector<std::string>& lines)
@@ -530,9 +565,7 @@ private:
             });
             const auto all = std::count_if(after.begin(), after.end(), [reg](const RegisterStatement& s) { return s.reg == reg; });
             if (count != 1 || all != 1) {
-                Refuse({Kind::BreaksCode, 0, std::string(Info(reg).name), {}, 0,
-                        Cat({"the ", Info(reg).name, " statement cannot go where it belongs without breaking the code "
-                             "around it: change the file by hand"})});
+                Refuse({Kind::BreaksCode, 0, std::string(Info(reg).name), {}, 0, BreaksCodeMessage(Info(reg).name)});
                 return false;
             }
         }

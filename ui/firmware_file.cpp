@@ -148,7 +148,9 @@ QString RefusalText(const UpdateRefusal& refusal)
     case Kind::NotEncodable:
         return QStringLiteral("“%1”含有 GBK 无法编码的字符").arg(detail);
     case Kind::BreaksCode:
-        return QStringLiteral("%1 语句无法插入而不破坏周围的代码，请手工修改文件").arg(name);
+        return where + QStringLiteral("%1 语句无法插入而不破坏周围的代码，请手工修改文件").arg(name);
+    case Kind::RemovalBreaksCode:
+        return where + QStringLiteral("%1：页面不再写这一句，而删去它会破坏周围的代码，请手工修改文件").arg(name);
     }
     return ToQString(refusal.message);
 }

@@ -88,13 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (decoded.problems.empty()) {
             // What the reader takes and the updater does not: a register
             // assigned twice, an assignment that #if 0 leaves out, a constant
-            // expression, and a missing register whose line would break the
-            // code where it goes.
+            // expression, a missing register whose line would break the
+            // code where it goes, and a statement no longer written that
+            // cannot be taken out on its own.
             using Kind = quorvel::UpdateRefusal::Kind;
             for (const quorvel::UpdateRefusal& refusal : result.refusals)
                 Require(refusal.kind == Kind::AssignedTwice || refusal.kind == Kind::InDeadCode ||
                             refusal.kind == Kind::Expression || refusal.kind == Kind::Overlapping ||
-                            refusal.kind == Kind::BreaksCode,
+                            refusal.kind == Kind::BreaksCode || refusal.kind == Kind::RemovalBreaksCode,
                         "a file read without a problem is refused for another reason");
         }
         return 0;

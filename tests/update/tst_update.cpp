@@ -495,7 +495,19 @@ const RefusalRow kRefusalRows[] = {
     {"a PWM value the page refuses", "T0_Ctrl = 0x34;\n", {Timer(TimerId::T0, "4096Hz", {}, "16")},
      {{Kind::Generation, 0}}},
     {"a line that would split another statement", "DA_Ctrl = 0x0; INT_Ctrl\n\t= 0x4;\n",
-     {PageSettings(AdcSettings{})}, {{Kind::BreaksCode, 0}}},
+     {PageSettings(AdcSettings{})}, {{Kind::BreaksCode, 1}}},
+    {"a line after a statement that the block's end follows", "void f(void) { T0_Ctrl = 0x34; }\n",
+     {Timer(TimerId::T0, "4096Hz", "100")}, {{Kind::BreaksCode, 1}}},
+    {"a line after the body of an if without braces", "void f(void)\n{\n\tif (a)\n\t\tT0_Ctrl = 0x34;\n}\n",
+     {Timer(TimerId::T0, "4096Hz", "100")}, {{Kind::BreaksCode, 4}}},
+    {"the body of an if without braces taken out", "T0_Ctrl = 0x34;\nif (a)\n\tT0 = 0xFFD7;\ny();\n",
+     {Timer(TimerId::T0, "STOP", {})}, {{Kind::RemovalBreaksCode, 3}}},
+    {"the body of an if before its else taken out", "T0_Ctrl = 0x34;\nif (a) T0 = 0xFFD7; else b();\n",
+     {Timer(TimerId::T0, "STOP", {})}, {{Kind::RemovalBreaksCode, 2}}},
+    {"a labelled statement taken out", "T0_Ctrl = 0x34;\nswitch (m) {\ncase 1: T0 = 0xFFD7;\n}\n",
+     {Timer(TimerId::T0, "STOP", {})}, {{Kind::RemovalBreaksCode, 3}}},
+    {"a part of a for's header taken out", "T0_Ctrl = 0x34;\nfor (T0 = 0x5; i < 3; i++)\n\ty();\n",
+     {Timer(TimerId::T0, "STOP", {})}, {{Kind::RemovalBreaksCode, 2}}},
     {"a statement inside another one", "T0_Ctrl = 0x34;\nT0 = T1 = 0xFFD7;\n", {Timer(TimerId::T1, "4096Hz", "100")},
      {{Kind::Overlapping, 2}}},
     {"assigned again through a compound assignment: both named", "INT_Ctrl = 0x1;\nINT_Ctrl |= 0x4;\n",
@@ -524,6 +536,25 @@ TEST(Update, OnlyThePagesOwnStatements)
                            "/* T0 = 0x1; */ // T0_Ctrl = 0x2;\n"
                            "puts(\"T0 = 0x3;\");\n"
                            "T0_Ctrl = 0x2D;\n");
+}
+
+// Where the code around needs nothing of a statement, it changes: a line
+// goes after a case's statement, a statement before other code on its line
+// is taken out with the blanks up to that code, and an if that #if 0 leaves
+// out does not govern the statement after it.
+TEST(Update, StatementsThatTheCodeAroundLetChange)
+{
+    const std::string text = "void f(void)\n{\n#if 0\n\tif (a)\n#endif\n"
+                             "\tT0_Ctrl = 0x34;\n"
+                             "\tT0 = 0xFFD7; y = 2;\n"
+                             "\tswitch (m) {\n\tcase 1: T1_Ctrl = 0x6;\n\t}\n}\n";
+    const UpdateResult result = UpdateFirmware(
+        text, std::vector<PageSettings>{Timer(TimerId::T0, "STOP", {}), Timer(TimerId::T1, "4096Hz", "100")});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, "void f(void)\n{\n#if 0\n\tif (a)\n#endif\n"
+                           "\tT0_Ctrl = 0x36;\n"
+                           "\ty = 2;\n"
+                           "\tswitch (m) {\n\tcase 1: T1_Ctrl = 0x4;\n\tT1 = 0xFFD7;\n\t}\n}\n");
 }
 
 // A "//" comment in a directive ends it at its line's end, as the code
