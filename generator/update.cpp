@@ -532,7 +532,11 @@ private:
 
     void Apply()
     {
-        std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+        // Lines inserted where a taken-out line begins (after the statement
+        // before it) go before that line's removal: they touch no byte of it.
+        std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
         std::string text;
         text.reserve(bytes_.size() + 256);
         std::size_t at = 0;

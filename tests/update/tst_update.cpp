@@ -557,6 +557,16 @@ TEST(Update, StatementsThatTheCodeAroundLetChange)
                            "\tswitch (m) {\n\tcase 1: T1_Ctrl = 0x4;\n\tT1 = 0xFFD7;\n\t}\n}\n");
 }
 
+// The reload taken out and the PWM value added at once: the new line goes
+// where the reload's line was, after the page's statement before it.
+TEST(Update, ALineTakenOutAndOneAddedInItsPlace)
+{
+    const UpdateResult result = UpdateFirmware("T0_Ctrl = 0x34;\nT0 = 0xFFD7;\n",
+                                               std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", {}, "5")});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, "T0_Ctrl = 0x34;\nPWM0 = 5;\n");
+}
+
 // A "//" comment in a directive ends it at its line's end, as the code
 // reader reads it: the window and update see the same statements.
 TEST(Update, ACommentEndsADirectiveAsTheReaderHasIt)
