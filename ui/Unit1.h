@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QUrl>
 #include <QWidget>
@@ -119,6 +120,8 @@ private:
     bool writeBack(const QString& goOn);
     // The open file with the pages' lines written in, as the updater makes it.
     quorvel::UpdateResult firmwareUpdate();
+    // Every page's record as its controls show it now, in the order of the tabs.
+    std::vector<quorvel::PageSettings> allPageSettings() const;
     // "Quorvel v1.7", and " - main.c" while a file is open.
     void showTitle();
 
@@ -147,6 +150,10 @@ private:
     QAction* m_writeBack = nullptr;         // "WriteBack"
     QAction* m_generateAll = nullptr;       // "GenerateAll"
     std::optional<quorvel::ui::FirmwareFile> m_firmware;
+    // The pages as they stood when the open file was read or last written:
+    // where the updater refuses the file, what tells whether the pages hold
+    // changes it has not taken.
+    std::vector<quorvel::PageSettings> m_pagesAsFile;
 
     int m_pll = quorvel::clock::kPll.defaultChoice;  // PLLEdit and PLLEdit2 show it
     int m_storedTimebaseCtrl = 0;  // the last generated Timebase_Ctrl value

@@ -50,6 +50,15 @@ QString WriteBackText(const quorvel::ui::FirmwareFile& file, const quorvel::Upda
     return text;
 }
 
+// The updater's reasons, one indented line each.
+QString RefusalsText(const std::vector<quorvel::UpdateRefusal>& refusals)
+{
+    QStringList reasons;
+    for (const quorvel::UpdateRefusal& refusal : refusals)
+        reasons << QStringLiteral("  ") + quorvel::ui::RefusalText(refusal);
+    return reasons.join(u'\n');
+}
+
 }  // namespace
 
 QString TForm1::firmwarePath() const { return m_firmware ? m_firmware->path : QString(); }
@@ -70,6 +79,7 @@ void TForm1::openFirmware(const QString& path)
     m_firmware = std::move(std::get<quorvel::ui::FirmwareFile>(read));
     showTitle();
     const QString report = setPagesFromCode(m_firmware->text);
+    m_pagesAsFile = allPageSettings();
     MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(),
                       QStringLiteral("已打开“%1”。\n\n%2").arg(m_firmware->name(), report)});
 }
@@ -91,15 +101,20 @@ void TForm1::openFile(const QString& path)
 
 void TForm1::WriteBackClick() { writeBack(QString()); }
 
-quorvel::UpdateResult TForm1::firmwareUpdate()
+std::vector<quorvel::PageSettings> TForm1::allPageSettings() const
 {
     std::vector<quorvel::PageSettings> pages;
     for (const quorvel::Page& page : quorvel::kPages)
         pages.push_back(*pageSettings(static_cast<int>(page.id)));
+    return pages;
+}
+
+quorvel::UpdateResult TForm1::firmwareUpdate()
+{
     quorvel::UpdateOptions options;
     options.skipAbsentPages = true;
     options.comments = showComments() ? quorvel::CommentPolicy::AsInFile : quorvel::CommentPolicy::Never;
-    return quorvel::UpdateFirmware(m_firmware->content.bytes, pages, options);
+    return quorvel::UpdateFirmware(m_firmware->content.bytes, allPageSettings(), options);
 }
 
 bool TForm1::writeBack(const QString& goOn)
@@ -129,6 +144,15 @@ bool TForm1::writeBack(const QString& goOn)
     const quorvel::UpdateResult result = firmwareUpdate();
     const bool changed = result.refusals.empty() && result.Changed(m_firmware->content.bytes);
     if (!asked) {
+        // Page changes the file refuses cannot be offered for writing, and
+        // are not passed over either: the user is told why and asked.
+        if (!result.refusals.empty()) {
+            if (allPageSettings() == m_pagesAsFile)
+                return true;
+            return MessageBox::ask({this, QMessageBox::Warning, title,
+                                    QStringLiteral("页面的改动无法写回“%1”：\n%2\n\n不写回就%3吗？（否：不%3）")
+                                        .arg(m_firmware->name(), RefusalsText(result.refusals), goOn)});
+        }
         // Before going on, only changes the file could take are offered.
         if (!changed)
             return true;
@@ -141,11 +165,9 @@ bool TForm1::writeBack(const QString& goOn)
     }
     const bool gone = onDisk == OnDisk::Gone;
     if (!result.refusals.empty()) {
-        QStringList reasons;
-        for (const quorvel::UpdateRefusal& refusal : result.refusals)
-            reasons << QStringLiteral("  ") + quorvel::ui::RefusalText(refusal);
         MessageBox::show({this, QMessageBox::Critical, title,
-                          QStringLiteral("没有写回“%1”，文件保持原样：\n%2").arg(m_firmware->name(), reasons.join(u'\n'))});
+                          QStringLiteral("没有写回“%1”，文件保持原样：\n%2")
+                              .arg(m_firmware->name(), RefusalsText(result.refusals))});
         return true;
     }
     if (!gone && !changed) {
@@ -179,5 +201,6 @@ bool TForm1::writeBack(const QString& goOn)
     auto read = quorvel::ui::ReadFirmwareFile(m_firmware->path);
     if (auto* file = std::get_if<quorvel::ui::FirmwareFile>(&read))
         m_firmware = std::move(*file);
+    m_pagesAsFile = allPageSettings();
     return true;
 }

@@ -25,6 +25,8 @@ private slots:
     void unwrittenChangesAreOfferedBeforeGoingOn_data();
     void unwrittenChangesAreOfferedBeforeGoingOn();
     void goingOnFromAFileChangedOnDiskIsAsked();
+    void refusedChangesAreAskedAboutBeforeGoingOn_data();
+    void refusedChangesAreAskedAboutBeforeGoingOn();
 };
 
 void TestFirmwareChanges::outsideChangeIsCaught()
@@ -173,6 +175,60 @@ void TestFirmwareChanges::goingOnFromAFileChangedOnDiskIsAsked()
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_writeBacks.empty());
     QVERIFY(!QFile::exists(path));
+}
+
+
+void TestFirmwareChanges::refusedChangesAreAskedAboutBeforeGoingOn_data()
+{
+    QTest::addColumn<bool>("quit");         // Ctrl+Q; otherwise Ctrl+O for another file
+    QTest::addColumn<bool>("pageChanged");  // IntBox0 checked after opening
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("wentOn");
+
+    QTest::addRow("quit, pages as read") << true << false << false << true;
+    QTest::addRow("quit, staying") << true << true << false << false;
+    QTest::addRow("quit without writing") << true << true << true << true;
+    QTest::addRow("open another, pages as read") << false << false << false << true;
+    QTest::addRow("open another, staying") << false << true << false << false;
+}
+
+// The file changes its register with |=, so the updater refuses it: page
+// changes that cannot be written are not offered for writing, nor passed
+// over without a word. The user is told why, and asked whether to go on.
+void TestFirmwareChanges::refusedChangesAreAskedAboutBeforeGoingOn()
+{
+    QFETCH(bool, quit);
+    QFETCH(bool, pageChanged);
+    QFETCH(bool, answer);
+    QFETCH(bool, wentOn);
+
+    const QString path = m_dir->filePath(QStringLiteral("refused.c"));
+    const std::string text = "OSC_Unit = 0x13;\nINT_Ctrl |= 0x80;\n";
+    WriteBytes(path, text);
+    const QString other = put(test::kTimerGbk);
+    open(path);
+    if (pageChanged)
+        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_askAnswer = answer;
+    if (quit)
+        press(Qt::Key_Q, Qt::ControlModifier);
+    else
+        open(other);
+
+    QCOMPARE(m_questions.size(), std::size_t{pageChanged});
+    if (pageChanged) {
+        const QString goOn = quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件");
+        const QString& question = m_questions[0].text;
+        QVERIFY2(question.startsWith(QStringLiteral("页面的改动无法写回“refused.c”：\n  第2行 INT_Ctrl：用 |= 修改")) &&
+                     question.endsWith(QStringLiteral("不写回就%1吗？（否：不%1）").arg(goOn)),
+                 qPrintable(question));
+    }
+    QVERIFY(m_writeBacks.empty());
+    if (quit)
+        QCOMPARE(m_window->isVisible(), !wentOn);
+    else
+        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
+    QCOMPARE(ReadBytes(path), text);
 }
 
 QTEST_MAIN(TestFirmwareChanges)
