@@ -114,34 +114,6 @@ std::variant<Generated, std::string> GenerateLines(const PageSettings& settings)
     return g;
 }
 
-// The page's settings as the file has them, where it has them all.
-std::optional<PageSettings> DecodedPage(const DecodeResult& decoded, const PageSettings& asked)
-{
-    switch (static_cast<PageId>(asked.index())) {
-    case PageId::Clock:
-        if (decoded.clock)
-            return *decoded.clock;
-        break;
-    case PageId::Timebase:
-        if (decoded.timebase)
-            return *decoded.timebase;
-        break;
-    case PageId::Timer:
-        if (const auto& t = decoded.Timer(std::get<TimerSettings>(asked).timer))
-            return *t;
-        break;
-    case PageId::Adc:
-        if (decoded.adc)
-            return *decoded.adc;
-        break;
-    case PageId::Interrupt:
-        if (decoded.interrupt)
-            return *decoded.interrupt;
-        break;
-    }
-    return std::nullopt;
-}
-
 struct Edit {
     std::size_t begin;
     std::size_t end;
@@ -313,13 +285,27 @@ private:
         return found;
     }
 
-    std::optional<std::uint16_t> OldValue(const RegisterStatement& s) const
+    const Assignment* Decoded(const RegisterStatement& s) const
     {
         for (const Assignment& a : decoded_.assignments) {
             if (a.reg == s.reg && a.line == s.line)
-                return a.value;
+                return &a;
         }
-        return std::nullopt;
+        return nullptr;
+    }
+
+    std::optional<std::uint16_t> OldValue(const RegisterStatement& s) const
+    {
+        const Assignment* a = Decoded(s);
+        return a ? a->value : std::nullopt;
+    }
+
+    // The statement is a reload whose comment names a wanted frequency as
+    // the timer page writes it ("T0频率设置为：100Hz").
+    bool NamesWantedFrequency(const RegisterStatement& s) const
+    {
+        const Assignment* a = Decoded(s);
+        return a && a->reload && a->reload->commentFrequency;
     }
 
     std::string_view Trail(const RegisterStatement& s) const
@@ -339,11 +325,6 @@ private:
         if (refusals_.size() != refusedBefore)
             return;
         const Generated& lines = std::get<Generated>(generated);
-
-        std::optional<std::map<Register, GeneratedLine>> asFile;
-        if (const auto decodedPage = DecodedPage(decoded_, page))
-            if (auto old = GenerateLines(*decodedPage); std::holds_alternative<Generated>(old))
-                asFile = std::move(std::get<Generated>(old).with);
 
         if (existing.empty() && options_.skipAbsentPages)
             return;
@@ -376,8 +357,7 @@ private:
                 Remove(*s);
                 continue;
             }
-            Replace(*s, lines.with.at(s->reg), lines.without.at(s->reg),
-                    asFile ? &asFile->at(s->reg) : nullptr);
+            Replace(*s, lines.with.at(s->reg), lines.without.at(s->reg));
             anchor = s;
         }
         if (!anchor)
@@ -434,8 +414,7 @@ private:
         }
     }
 
-    void Replace(const RegisterStatement& s, const GeneratedLine& with, const GeneratedLine& without,
-                 const GeneratedLine* asFile)
+    void Replace(const RegisterStatement& s, const GeneratedLine& with, const GeneratedLine& without)
     {
         const bool commentable = !with.comment.empty();
         const bool wantComment = commentable && (options_.comments == CommentPolicy::Always ||
@@ -443,11 +422,13 @@ private:
         const GeneratedLine& line = wantComment ? with : without;
         const std::optional<std::uint16_t> old = OldValue(s);
         // A statement that keeps its value keeps its comment, whatever the
-        // policy: only a comment that no longer says what the line does
-        // (the wanted frequency of the same reload changed) is rewritten.
+        // policy: only a comment of Quorvel's that no longer says what the
+        // line does (the wanted frequency of the same reload changed) is
+        // rewritten. With the value, every other comment Quorvel writes
+        // stays the same; a comment in no shape of Quorvel's is the user's.
         bool same = old && line.value && *old == *line.value;
         if (same && commentable && s.comment && wantComment)
-            same = Encoded(with.comment) == Trail(s) || (asFile && asFile->comment == with.comment);
+            same = !NamesWantedFrequency(s) || Encoded(with.comment) == Trail(s);
         if (same)
             return;
         if (wantComment && s.codeFollows) {

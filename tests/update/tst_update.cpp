@@ -557,6 +557,22 @@ TEST(Update, StatementsThatTheCodeAroundLetChange)
                            "\tswitch (m) {\n\tcase 1: T1_Ctrl = 0x4;\n\tT1 = 0xFFD7;\n\t}\n}\n");
 }
 
+// The same reload for another wanted frequency: the comment is rewritten
+// where it is the timer page's, which names the frequency, and a comment of
+// the user's stays as it is.
+TEST(Update, TheSameReloadKeepsAUsersComment)
+{
+    const auto updated = [](const std::string& comment) {
+        const UpdateResult result = UpdateFirmware("T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n",
+                                                   std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "100")});
+        EXPECT_TRUE(result.refusals.empty()) << comment;
+        return result.text;
+    };
+    for (const std::string comment : {"\t// my reload", "  /* my reload */", "\t//T0频率设置为：100Hz"})
+        EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n");
+    EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
+}
+
 // The reload taken out and the PWM value added at once: the new line goes
 // where the reload's line was, after the page's statement before it.
 TEST(Update, ALineTakenOutAndOneAddedInItsPlace)
