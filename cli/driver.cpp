@@ -56,7 +56,7 @@ public:
     Output Run() override { return {}; }
 
     // Its arguments hold the page commands' options among its own: it reads them itself.
-    Output RunWith(std::span<const std::string> args, const WriteSeam& write);
+    Output RunWith(std::span<const std::string> args, const WriteSeam& write, const BeforeUpdate& before);
 
 private:
     const Inputs& inputs_;
@@ -98,11 +98,11 @@ PageSettings PageRecordOf(std::span<const std::string> args, const Inputs& input
                      " (the pages: " + PageCommandNames() + ")"};
 }
 
-Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam& write)
+Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam& write, const BeforeUpdate& before)
 {
     try {
-        UpdateOutput update =
-            RunUpdate(args, [this](std::span<const std::string> page) { return PageRecordOf(page, inputs_); }, write);
+        UpdateOutput update = RunUpdate(
+            args, [this](std::span<const std::string> page) { return PageRecordOf(page, inputs_); }, write, before);
         Output output{std::move(update.bytes), false};
         output.notes = std::move(update.notes);
         return output;
@@ -196,7 +196,7 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs, const Wr
         std::optional<std::string_view> file;
         TakeLast(before, outputOption, file);
         try {
-            return {update->RunWith(std::span(args).subspan(before.end), write), gbk, file};
+            return {update->RunWith(std::span(args).subspan(before.end), write, {gbk, file.has_value()}), gbk, file};
         } catch (const UsageError& e) {
             throw CommandUsageError{update->Name(), e.message};
         }

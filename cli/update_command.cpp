@@ -170,11 +170,20 @@ std::string PageCommandNames()
     return Join(names, ", ", " or ");
 }
 
-UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam)
+UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam,
+                       const BeforeUpdate& before)
 {
     const Request request = Read(args);
     if (request.help)
         return {Help(), {}};
+    // Written into FILE itself, the update has no output of its own but the
+    // diff: -o would leave an empty file, or empty FILE when it names it.
+    if (before.output && !request.diff)
+        throw UsageError{"-" + std::string(1, kOutputShortOption) + " FILE takes only the diff of " +
+                         Dashed(kDiffOption) + ": update writes the changes into " + request.file + " itself"};
+    if (before.gbk)
+        throw UsageError{Dashed(kGbkOption) + " does not go with update: " + request.file +
+                         " keeps its own encoding, and so does the diff of " + Dashed(kDiffOption)};
     std::vector<PageSettings> pages;
     for (const std::vector<std::string>& page : request.pages) {
         try {

@@ -34,8 +34,15 @@ struct UpdateOutput {
     std::vector<std::string> notes;  // for standard error: what the user still has to do
 };
 
+// The options of the program's own that stand before "update".
+struct BeforeUpdate {
+    bool gbk = false;     // --gbk
+    bool output = false;  // -o FILE
+};
+
 // Runs update with the arguments after its name. Throws UsageError for a
 // bad command line and UpdateFailed when the file is not changed as asked.
-UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam);
+UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& readPage, const WriteSeam& seam,
+                       const BeforeUpdate& before = {});
 
 }  // namespace quorvel::cli

@@ -247,6 +247,39 @@ TEST(Update, EveryOptionInTheHelpAndTheManualPage)
     }
 }
 
+// -o and --gbk stand before the command; for update, -o takes the diff and
+// nothing else (it emptied the file it named), and --gbk has no output to
+// re-encode.
+TEST(Update, TheProgramsOwnOptionsBeforeIt)
+{
+    Folder folder;
+    const fs::path path = folder.Put("main.c", "OSC_Unit = 0x13;\n");
+    const fs::path diff = path.parent_path() / "change.diff";
+    const Stamp before = StampOf(path);
+    const std::string file = path.string();
+    for (const auto& [own, message] :
+         {std::pair<Args, std::string>{{"-o", file},
+                                       "-o FILE takes only the diff of --diff: update writes the changes into " + file},
+          std::pair<Args, std::string>{{"-o", diff.string()}, "-o FILE takes only the diff of --diff"},
+          std::pair<Args, std::string>{{"--gbk"}, "--gbk does not go with update"}}) {
+        Args args = own;
+        for (const std::string& arg : UpdateArgs(path, {"clock", "--pll", "1"}))
+            args.push_back(arg);
+        const test::ProgramResult result = RunGen(args);
+        EXPECT_EQ(result.code, 2) << result.err;
+        EXPECT_NE(result.err.find("quorvel-gen update: " + message), std::string::npos) << result.err;
+        EXPECT_EQ(StampOf(path), before);
+        EXPECT_FALSE(fs::exists(diff));
+    }
+    Args args = {"-o", diff.string()};
+    for (const std::string& arg : UpdateArgs(path, {"clock", "--pll", "1", "--diff"}))
+        args.push_back(arg);
+    const test::ProgramResult result = RunGen(args);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(ReadBytes(diff).find("+OSC_Unit = 0x33;\n"), std::string::npos);
+    EXPECT_EQ(StampOf(path), before);
+}
+
 // ---- refusals ----------------------------------------------------------------------
 
 TEST(Update, EveryRefusalNamedAndTheFileUntouched)
