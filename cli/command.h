@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/decode_output.h"
+#include "cli/shared_choices.h"
 #include "cli/text.h"
 #include "generator/code_area.h"
 #include "generator/page_model.h"
@@ -66,13 +67,14 @@ public:
     }
     // Refuses --gbk where the output must stay UTF-8; called once the options are applied.
     virtual void CheckGbk() const {}
-    // The TMB1 choice this command's generation stores for the timer page's
-    // "Timebase" source, once its options are applied; none: it stores none.
-    virtual std::optional<int> StoredTmb1() const { return std::nullopt; }
-    // Takes the TMB1 choice that a timebase page of the same call, generated
-    // before it, stored: what its "Timebase" source then runs at. Throws
-    // UsageError where its own options say otherwise.
-    virtual void TakeStoredTmb1(int) {}
+    // What this command's page gives the other pages, once its options are
+    // applied: its choices, and the TMB1 choice its generation stores for
+    // the timer page's "Timebase" source. Nothing for the other commands.
+    virtual void Share(Shared&) const {}
+    // Takes what the other pages of the call, or the file updated, give
+    // (`Share`): the timer page's calculator runs with their PLL and TMB1.
+    // Throws UsageError where its own options say otherwise.
+    virtual void TakeShared(const Shared&) {}
     // Generates, once every given option has been applied.
     virtual Output Run() = 0;
     // A page's command: the settings record its options give, for update.

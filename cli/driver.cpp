@@ -79,30 +79,35 @@ std::vector<std::unique_ptr<Command>> Commands(const Inputs& inputs)
     return commands;
 }
 
-// The settings record that one page command's arguments give.
-PageSettings PageRecordOf(std::span<const std::string> args, const Inputs& inputs)
+std::unique_ptr<Command> MakeCommand(std::string_view name, const Inputs& inputs)
 {
-    const std::vector<std::unique_ptr<Command>> commands = Commands(inputs);
-    for (const auto& command : commands) {
-        if (args.empty() || command->Name() != args.front())
-            continue;
-        const std::span<const OptionDef> options = command->Options();
-        const ParsedLine line = ParseLine(args.subspan(1), options, LineEnd::AtEnd);
-        command->TakeOperands(line.positionals);
-        ApplyOptions(line, options);
-        if (auto record = command->PageRecord())
-            return *record;
-        break;
+    for (std::unique_ptr<Command>& command : Commands(inputs)) {
+        if (command->Name() == name)
+            return std::move(command);
     }
-    throw UsageError{(args.empty() ? std::string("no page command given") : InQuotes(args.front()) + " is no page's command") +
-                     " (the pages: " + PageCommandNames() + ")"};
+    return nullptr;
+}
+
+// One page command with its arguments' options applied.
+std::unique_ptr<Command> PageCommandOf(std::span<const std::string> args, const Inputs& inputs)
+{
+    std::unique_ptr<Command> command = args.empty() ? nullptr : MakeCommand(args.front(), inputs);
+    if (!command || !command->WrittenPage())
+        throw UsageError{(args.empty() ? std::string("no page command given")
+                                       : InQuotes(args.front()) + " is no page's command") +
+                         " (the pages: " + PageCommandNames() + ")"};
+    const std::span<const OptionDef> options = command->Options();
+    const ParsedLine line = ParseLine(args.subspan(1), options, LineEnd::AtEnd);
+    command->TakeOperands(line.positionals);
+    ApplyOptions(line, options);
+    return command;
 }
 
 Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam& write, const BeforeUpdate& before)
 {
     try {
         UpdateOutput update = RunUpdate(
-            args, [this](std::span<const std::string> page) { return PageRecordOf(page, inputs_); }, write, before);
+            args, [this](std::span<const std::string> page) { return PageCommandOf(page, inputs_); }, write, before);
         Output output{std::move(update.bytes), false};
         output.notes = std::move(update.notes);
         return output;
@@ -112,15 +117,6 @@ Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam
 }
 
 // ---- a run ------------------------------------------------------------------
-
-std::unique_ptr<Command> MakeCommand(std::string_view name, const Inputs& inputs)
-{
-    for (std::unique_ptr<Command>& command : Commands(inputs)) {
-        if (command->Name() == name)
-            return std::move(command);
-    }
-    return nullptr;
-}
 
 // One command of the line, with the options it reads (its own, --gbk, -o
 // and --help) and what was given to them.
@@ -241,21 +237,20 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs, const Wr
             }
         }
     };
-    // The pages are generated in the order of the notebook, so a timer page
-    // finds what the last timebase page given stored, as in the window.
-    std::optional<int> storedTmb1;
+    // The pages share what the window's pages share: a timer page takes the
+    // clock page's PLL, and what the last timebase page given stored (the
+    // pages are generated in the order of the notebook, as in the window).
+    Shared shared;
     eachCall([&](Command& page, const ParsedLine& line, std::span<const OptionDef> options) {
         page.TakeOperands(line.positionals);
         ApplyOptions(line, options);
         if (gbk)
             page.CheckGbk();
-        if (const std::optional<int> tmb1 = page.StoredTmb1())
-            storedTmb1 = tmb1;
+        page.Share(shared);
     });
     std::vector<std::pair<std::optional<PageId>, Output>> outputs;
     eachCall([&](Command& page, const ParsedLine&, std::span<const OptionDef>) {
-        if (storedTmb1)
-            page.TakeStoredTmb1(*storedTmb1);
+        page.TakeShared(shared);
         outputs.emplace_back(page.WrittenPage(), page.Run());
     });
     if (outputs.size() == 1)

@@ -26,7 +26,7 @@ class PageCommand : public Command {
 public:
     PageCommand(PageId page, const std::array<Field<Record>, N>& fields, bool comments, std::string_view title,
                 std::string_view remark = {})
-        : Command(page), page_(page), title_(title), remark_(remark)
+        : Command(page), page_(page), fields_(fields), title_(title), remark_(remark)
     {
         for (const Field<Record>& field : fields) {
             if (!field.setting->option.name.empty())
@@ -45,11 +45,15 @@ public:
                Str(title_) + "." + (remark_.empty() ? std::string() : ' ' + Str(remark_));
     }
 
-    std::optional<int> StoredTmb1() const override
+    void Share(Shared& shared) const override
     {
-        if constexpr (std::is_same_v<Record, TimebaseSettings>)
-            return record_.tmb1;
-        return std::nullopt;
+        const std::string from = "the " + Str(Name()) + " page of this call";
+        for (const Field<Record>& field : fields_)
+            shared.choices.push_back({field.setting, field.Get(record_), from});
+        if constexpr (std::is_same_v<Record, TimebaseSettings>) {
+            shared.storedTmb1 = record_.tmb1;
+            shared.tmb1From = from;
+        }
     }
 
     Output Run() override
@@ -73,6 +77,7 @@ protected:
 
 private:
     PageId page_;
+    const std::array<Field<Record>, N>& fields_;
     std::string_view title_;
     std::string_view remark_;
     Record record_;

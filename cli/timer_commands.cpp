@@ -72,6 +72,7 @@ std::string_view TimebaseSourceCaption()
 // instead of the stored timebase value, the wanted frequency if given.
 struct TimerInputs {
     ReloadInputs set;  // the fields of kReloadInputFields, as their options set them
+    std::vector<const Setting*> given;  // the settings of those fields their options gave
     TimerId timer = TimerSettings{}.timer;
     std::optional<std::string_view> source;
     int tmb1 = timebase::kTmb1.defaultChoice;
@@ -164,8 +165,12 @@ OptionDef Tmb1Option(TimerInputs& in)
 std::vector<OptionDef> CalculatorSettingOptions(TimerInputs& in)
 {
     std::vector<OptionDef> options;
-    for (const Field<ReloadInputs>& field : kReloadInputFields)
-        options.push_back(SettingOption(*field.setting, [&in, &field](int c) { field.Set(in.set, c); }));
+    for (const Field<ReloadInputs>& field : kReloadInputFields) {
+        options.push_back(SettingOption(*field.setting, [&in, &field](int c) {
+            field.Set(in.set, c);
+            in.given.push_back(field.setting);
+        }));
+    }
     options.push_back(Tmb1Option(in));
     return options;
 }
@@ -297,16 +302,25 @@ public:
                Dashed(timer::kPwmOption) + " the PWM statement.";
     }
 
-    void TakeStoredTmb1(int tmb1) override
+    void TakeShared(const Shared& shared) override
     {
-        if (in_.tmb1Given && in_.tmb1 != tmb1) {
-            const Setting& setting = timebase::kTmb1;
-            throw UsageError{Dashed(setting.option.name) + ' ' + InQuotes(ChoiceArgument(setting, in_.tmb1)) +
-                             " differs from " + InQuotes(ChoiceArgument(setting, tmb1)) + ", which the " +
-                             Str(kPages[static_cast<std::size_t>(PageId::Timebase)].command) + " page of this call stores for the source " +
-                             InQuotes(TimebaseSourceCaption())};
+        // The calculator's settings that another page shows (the PLL), as
+        // the window shows one choice on both.
+        for (const Field<ReloadInputs>& field : kReloadInputFields) {
+            const SharedChoice* made = shared.ChoiceFor(*field.setting);
+            if (!made)
+                continue;
+            const bool given = std::ranges::find(in_.given, field.setting) != in_.given.end();
+            if (given && field.Get(in_.set) != made->choice)
+                throw Differs(*field.setting, field.Get(in_.set), made->choice, made->from + " sets");
+            field.Set(in_.set, made->choice);
         }
-        in_.tmb1 = tmb1;
+        if (!shared.storedTmb1)
+            return;
+        if (in_.tmb1Given && in_.tmb1 != *shared.storedTmb1)
+            throw Differs(timebase::kTmb1, in_.tmb1, *shared.storedTmb1,
+                          shared.tmb1From + " stores for the source " + InQuotes(TimebaseSourceCaption()));
+        in_.tmb1 = *shared.storedTmb1;
     }
 
     Output Run() override
@@ -325,6 +339,12 @@ public:
     }
 
 private:
+    static UsageError Differs(const Setting& setting, int mine, int theirs, const std::string& who)
+    {
+        return UsageError{Dashed(setting.option.name) + ' ' + InQuotes(ChoiceArgument(setting, mine)) +
+                          " differs from " + InQuotes(ChoiceArgument(setting, theirs)) + ", which " + who};
+    }
+
     void Record()
     {
         ReloadInputs& inputs = record_;

@@ -6,6 +6,7 @@
 
 #include "cli/options.h"
 #include "cli/text.h"
+#include "generator/decode.h"
 #include "generator/line_diff.h"
 #include "generator/update.h"
 
@@ -184,20 +185,37 @@ UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& read
     if (before.gbk)
         throw UsageError{Dashed(kGbkOption) + " does not go with update: " + request.file +
                          " keeps its own encoding, and so does the diff of " + Dashed(kDiffOption)};
-    std::vector<PageSettings> pages;
-    for (const std::vector<std::string>& page : request.pages) {
+    // A page's usage error names the page: "timer: --source ...".
+    const auto onPage = [](const std::vector<std::string>& page, const auto& step) {
         try {
-            pages.push_back(readPage(page));
+            return step();
         } catch (UsageError& e) {
             e.message = page.front() + ": " + e.message;
             throw;
         }
+    };
+    std::vector<std::unique_ptr<Command>> commands;
+    Shared shared;
+    for (const std::vector<std::string>& page : request.pages) {
+        commands.push_back(onPage(page, [&] { return readPage(page); }));
+        commands.back()->Share(shared);
     }
 
     auto read = ReadWholeFile(request.file);
     if (const FileFailure* failure = std::get_if<FileFailure>(&read))
         throw UpdateFailed{{Describe(*failure)}};
     const FileContent& content = std::get<FileContent>(read);
+    // The file is the project: a timer page computes with the PLL and TMB1
+    // the file sets, where no page of the call sets them.
+    if (const std::optional<FirmwareText> text = ReadFirmwareText(content.bytes))
+        shared = shared.Over(SharedOfCode(DecodeRegisterCode(text->utf8), request.file));
+    std::vector<PageSettings> pages;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        pages.push_back(onPage(request.pages[i], [&] {
+            commands[i]->TakeShared(shared);
+            return *commands[i]->PageRecord();
+        }));
+    }
     const UpdateResult result = UpdateFirmware(content.bytes, pages, request.options);
     if (!result.refusals.empty()) {
         UpdateFailed failed;

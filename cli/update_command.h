@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "cli/command_line.h"
 #include "generator/atomic_file.h"
 #include "generator/settings.h"
@@ -18,9 +20,9 @@ struct UpdateFailed {
     std::vector<std::string> reasons;
 };
 
-// The settings record of one page command and its options ("timer",
-// "--source", "4096Hz", ...); throws UsageError.
-using PageReader = std::function<PageSettings(std::span<const std::string> args)>;
+// One page command with its options applied ("timer", "--source",
+// "4096Hz", ...); throws UsageError.
+using PageReader = std::function<std::unique_ptr<Command>(std::span<const std::string> args)>;
 
 // update's own options, for the synopsis of the command list.
 std::vector<OptionDef> UpdateOptionDefs();

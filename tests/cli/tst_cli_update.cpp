@@ -213,6 +213,22 @@ const RunRow kRunRows[] = {
      {"\tINT_Ctrl = 0x2000;", "\tINT_Ctrl = 0x3000;"}, {},
      {"main.c: note: the interrupts enabled need the handler IRQ1, which the file does not name; declare it "
       "(void IRQ1(void) __attribute__ ((ISR));)"}},
+    // The file is the project: its OSC_Unit sets the PLL (20.48MHz) a timer page computes with, unless a
+    // clock page of the call sets another, and its Timebase_Ctrl the TMB1 of the "Timebase" source.
+    {"the timer computes with the file's PLL", &test::kMainCrLf, {"timer", "--source", "Fosc/2", "--freq", "1000"}, 0,
+     {"\tT0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\n\tT0 = 0xFFD7;\t//T0频率设置为：100Hz",
+      "\tT0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2\n\tT0 = 0xD800;\t//T0频率设置为：1000Hz"},
+     {}, {}},
+    {"the timer computes with the PLL of the call's clock page", &test::kMainCrLf,
+     {"clock", "--pll", "0", "--", "timer", "--source", "Fosc/2", "--freq", "1000"}, 0,
+     {"\tOSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振",
+      "\tOSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振",
+      "\tT0_Ctrl = 0x34;\t//定时器选择时钟源为：4096Hz\n\tT0 = 0xFFD7;\t//T0频率设置为：100Hz",
+      "\tT0_Ctrl = 0x30;\t//定时器选择时钟源为：Fosc/2\n\tT0 = 0xD000;\t//T0频率设置为：1000Hz"},
+     {}, {}},
+    {"usage: a timer's --pll against the file's", &test::kMainCrLf,
+     {"timer", "--source", "Fosc/2", "--freq", "1000", "--pll", "0"}, 2, {}, {},
+     {"quorvel-gen update: timer: --pll \"24.576MHz\" differs from \"20.48MHz\", which OSC_Unit in "}},
     {"usage: no page command", &test::kMainCrLf, {}, 2, {}, {}, {"quorvel-gen update: no page command given"}},
     {"usage: no such page", &test::kMainCrLf, {"reload", "--source", "4096Hz", "--freq", "1"}, 2, {}, {},
      {"\"reload\" is no page's command"}},
