@@ -78,6 +78,7 @@ struct TimerInputs {
     int tmb1 = timebase::kTmb1.defaultChoice;
     bool tmb1Given = false;  // by --tmb1, not the default
     std::optional<std::string_view> wanted;
+    bool forCalculator = false;  // reload: only a source with a known frequency will do
 
     int SourceIndex() const
     {
@@ -85,7 +86,9 @@ struct TimerInputs {
         if (const auto index = timer::SourceIndex(timer, caption))
             return *index;
         throw UsageError{Dashed(timer::kSourceOption) + ": " + InQuotes(caption) + " is not a source of " +
-                         Str(timer::TimerName(timer)) + " (its sources: " + SourceCaptions(timer, false) + ")"};
+                         Str(timer::TimerName(timer)) +
+                         (forCalculator ? " with a known frequency (those: " : " (its sources: ") +
+                         SourceCaptions(timer, forCalculator) + ")"};
     }
 
     // The calculator's inputs these options give.
@@ -204,6 +207,7 @@ public:
                                             "Hz and percent, both neighbouring reload values with theirs, and the "
                                             "closest of the three.");
         explain.apply = [this](std::string_view) { explain_ = true; };
+        in_.forCalculator = true;
         options_ = {SourceOption(in_, true), WantedOption(in_, true), TimerOption(in_)};
         std::ranges::move(CalculatorSettingOptions(in_), std::back_inserter(options_));
         options_.push_back(explain);

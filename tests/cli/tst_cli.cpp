@@ -397,6 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"a second file", {"decode", "a.c", "b.c"}, "decode", "unexpected argument \"b.c\" after the file to read"},
         UsageRow{"a required option missing", {"reload", "--freq", "1"}, "reload", "--source is required"},
         UsageRow{"a value given with =", {"timer", "--timer=T2"}, "timer", "--timer: \"T2\" is not one of: T0, T1"},
+        UsageRow{"a source the calculator cannot take", {"reload", "--timer", "T1", "--source", "2Hz", "--freq", "1"},
+                 "reload",
+                 "--source: \"2Hz\" is not a source of T1 with a known frequency (those: Fosc/2, Fosc/256, 32768Hz, "
+                 "8192Hz, 4096Hz)"},
         UsageRow{"a reload value out of range", {"timer", "--source", "4096Hz", "--reload", "0x10000"}, "timer",
                  "--reload: \"0x10000\" is not a reload value (0x0 to 0xFFFF, or 0 to 65535)"},
         UsageRow{"an option the page does not allow here", {"clock", "--cpu", "6", "--sleep-stops"}, "clock",
