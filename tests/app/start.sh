@@ -66,6 +66,18 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$startup_class" ] || fail "$desktop has no StartupWMClass"
+# Each run on the virtual X server writes its status into a file: what
+# xvfb-run itself returns also says whether it could remove its own
+# temporary folder afterwards (status 5 on a busy machine), which is none of
+# the program's business. No such file: the server did not start.
+status_of() {
+    if [ -s "$work/status" ]; then
+        cat "$work/status"
+    else
+        echo "none (xvfb-run's status $1)"
+    fi
+    rm -f "$work/status"
+}
 # Qt's own theme, and GTK's (through GLib, which looks for a bus of its own).
 for theme in none gtk3; do
     env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb \
@@ -76,9 +88,10 @@ for theme in none gtk3; do
                 kill "$pid"
             fi
             wait "$pid"
-        ' start "$quorvel" "$close_window" "$version" "$work/found"
-    status=$?
-    [ "$status" -eq 0 ] || fail "the window, theme $theme: exit status $status"
+            echo $? >"$5"
+        ' start "$quorvel" "$close_window" "$version" "$work/found" "$work/status"
+    status=$(status_of $?)
+    [ "$status" = 0 ] || fail "the window, theme $theme: exit status $status"
     cat "$work/found"
     wm_class=$(sed -n 's/.*, class "\(.*\)"$/\1/p' "$work/found")
     [ "$wm_class" = "$startup_class" ] || fail "the window's class is \"$wm_class\", the desktop entry's \"$startup_class\""
@@ -99,14 +112,18 @@ printf 'OSC_Unit = 0x33;\r\nINT_Ctrl = 0x2000;\r\n' >"$work/固件.c"
         found=$?
         kill "$pid"
         wait "$pid"
-        exit "$found"
-    ' start "$quorvel" "固件.c" "$close_window" "$version")
-[ $? -eq 0 ] || fail "quorvel 固件.c: no window titled \"Quorvel v$version - 固件.c\""
+        echo "$found" >"$5"
+    ' start "$quorvel" "固件.c" "$close_window" "$version" "$work/status")
+status=$(status_of $?)
+[ "$status" = 0 ] || fail "quorvel 固件.c: no window titled \"Quorvel v$version - 固件.c\" ($status)"
 # (timeout: a window made all the same would wait for the user.)
 env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-    timeout 30 xvfb-run -a -s "-screen 0 1280x1024x24" "$quorvel" a.c b.c >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" -eq 2 ] || fail "quorvel a.c b.c: exit status $status, not 2"
+    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+        timeout 30 "$1" a.c b.c >"$2/out" 2>"$2/err"
+        echo $? >"$2/status"
+    ' start "$quorvel" "$work"
+status=$(status_of $?)
+[ "$status" = 2 ] || fail "quorvel a.c b.c: exit status $status, not 2"
 grep -qx 'quorvel: one file at a time, not 2: a.c, b.c' "$work/err" ||
     fail "quorvel a.c b.c: \"$(cat "$work/err")\" on standard error"
 
