@@ -27,7 +27,34 @@ private slots:
     void goingOnFromAFileChangedOnDiskIsAsked();
     void refusedChangesAreAskedAboutBeforeGoingOn_data();
     void refusedChangesAreAskedAboutBeforeGoingOn();
+
+private:
+    // The file at `path` opened, IntBox0 clicked if `pageChanged`, then
+    // Ctrl+Q if `quit`, else Ctrl+O for `other`.
+    void changeThenGoOn(const QString& path, bool pageChanged, bool quit, const QString& other);
+    // The window closed, or `other` open, exactly when it `wentOn`.
+    void checkWentOn(bool quit, bool wentOn, const QString& path, const QString& other) const;
+    static QString GoOn(bool quit) { return quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件"); }
 };
+
+void TestFirmwareChanges::changeThenGoOn(const QString& path, bool pageChanged, bool quit, const QString& other)
+{
+    open(path);
+    if (pageChanged)
+        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    if (quit)
+        press(Qt::Key_Q, Qt::ControlModifier);
+    else
+        open(other);
+}
+
+void TestFirmwareChanges::checkWentOn(bool quit, bool wentOn, const QString& path, const QString& other) const
+{
+    if (quit)
+        QCOMPARE(m_window->isVisible(), !wentOn);
+    else
+        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
+}
 
 void TestFirmwareChanges::outsideChangeIsCaught()
 {
@@ -125,18 +152,12 @@ void TestFirmwareChanges::unwrittenChangesAreOfferedBeforeGoingOn()
     const QString path = put(test::kMainCrLf);
     const std::string old = ReadBytes(path);
     const QString other = put(test::kTimerGbk);
-    open(path);
-    if (pageChanged)
-        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
     m_writeBackAnswer = answer;
-    if (quit)
-        press(Qt::Key_Q, Qt::ControlModifier);
-    else
-        open(other);
+    changeThenGoOn(path, pageChanged, quit, other);
 
     QCOMPARE(m_writeBacks.size(), std::size_t{asked});
     if (asked) {
-        const QString goOn = quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件");
+        const QString goOn = GoOn(quit);
         QCOMPARE(m_writeBacks[0].discard, QStringLiteral("不写回就") + goOn);
         QVERIFY2(m_writeBacks[0].text.startsWith(goOn + QStringLiteral("前写回“main.c”吗？")),
                  qPrintable(m_writeBacks[0].text));
@@ -144,10 +165,7 @@ void TestFirmwareChanges::unwrittenChangesAreOfferedBeforeGoingOn()
                  qPrintable(m_writeBacks[0].text));
     }
     QVERIFY(m_questions.empty());
-    if (quit)
-        QCOMPARE(m_window->isVisible(), !wentOn);
-    else
-        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
+    checkWentOn(quit, wentOn, path, other);
     QCOMPARE(ReadBytes(path), written ? Replaced(test::kMainCrLf, "INT_Ctrl = 0x2000;", "INT_Ctrl = 0x2001;") : old);
     QCOMPARE(QFile::exists(path + QLatin1Char('~')), answer == ui::WriteBack::WriteKeepingOld && written);
 }
@@ -206,28 +224,19 @@ void TestFirmwareChanges::refusedChangesAreAskedAboutBeforeGoingOn()
     const std::string text = "OSC_Unit = 0x13;\nINT_Ctrl |= 0x80;\n";
     WriteBytes(path, text);
     const QString other = put(test::kTimerGbk);
-    open(path);
-    if (pageChanged)
-        m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
     m_askAnswer = answer;
-    if (quit)
-        press(Qt::Key_Q, Qt::ControlModifier);
-    else
-        open(other);
+    changeThenGoOn(path, pageChanged, quit, other);
 
     QCOMPARE(m_questions.size(), std::size_t{pageChanged});
     if (pageChanged) {
-        const QString goOn = quit ? QStringLiteral("退出") : QStringLiteral("打开别的文件");
+        const QString goOn = GoOn(quit);
         const QString& question = m_questions[0].text;
         QVERIFY2(question.startsWith(QStringLiteral("页面的改动无法写回“refused.c”：\n  第2行 INT_Ctrl：用 |= 修改")) &&
                      question.endsWith(QStringLiteral("不写回就%1吗？（否：不%1）").arg(goOn)),
                  qPrintable(question));
     }
     QVERIFY(m_writeBacks.empty());
-    if (quit)
-        QCOMPARE(m_window->isVisible(), !wentOn);
-    else
-        QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
+    checkWentOn(quit, wentOn, path, other);
     QCOMPARE(ReadBytes(path), text);
 }
 
