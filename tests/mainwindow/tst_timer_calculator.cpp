@@ -24,6 +24,8 @@ class TestTimerCalculator : public WindowTest {
 private slots:
     void reloadDroppedWhenItsInputsChange_data();
     void reloadDroppedWhenItsInputsChange();
+    void reloadKeptWhileItsClockStays_data();
+    void reloadKeptWhileItsClockStays();
     void calculator_data();
     void calculator();
     void calculatorReadsTheLocalesDecimals_data();
@@ -70,6 +72,40 @@ void TestTimerCalculator::reloadDroppedWhenItsInputsChange()
     QVERIFY(computed.reload);
     QCOMPARE(q(computed.reload->wantedFrequency), child<QLineEdit>("Edit1")->text());
     QCOMPARE(child<QLineEdit>("Edit2")->text(), q(quorvel::FormatRegisterValue(computed.reload->value)));
+}
+
+// What does not change the source's frequency leaves the reload standing:
+// the PLL for a source of its own clock, the timebase page for "Timebase"
+// (which keeps the clock it was computed with).
+void TestTimerCalculator::reloadKeptWhileItsClockStays_data()
+{
+    QTest::addColumn<QStringList>("compute");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("line");
+    const QStringList at4096 = {"pick:TimerEdit:4096Hz", "text:Edit1:100", "click:Button5"};
+    const QString line4096 = QStringLiteral("T0 = 0xFFD7;\t//T0频率设置为：100Hz");
+    QTest::addRow("4096Hz, PLL picked on the clock page") << at4096 << "pick:PLLEdit:40.96MHz" << line4096;
+    QTest::addRow("4096Hz, PLL picked on the timer page") << at4096 << "pick:PLLEdit2:20.48MHz" << line4096;
+    QTest::addRow("Timebase, the timebase page generated at 64Hz")
+        << QStringList{"pick:TimerEdit:Timebase", "text:Edit1:1", "click:Button5"}
+        << "page:1;click:RadioButton11;gen;page:2" << QStringLiteral("T0 = 0xFFF8;\t//T0频率设置为：1Hz");
+}
+
+void TestTimerCalculator::reloadKeptWhileItsClockStays()
+{
+    QFETCH(QStringList, compute);
+    QFETCH(QString, change);
+    QFETCH(QString, line);
+    run(QStringList{"page:2"} + compute);
+    const QString reload = child<QLineEdit>("Edit2")->text();
+    const QString actual = child<QLineEdit>("Edit3")->text();
+    QVERIFY(reload.startsWith("0x"));
+
+    run(change.split(';'));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), reload);
+    QCOMPARE(child<QLineEdit>("Edit3")->text(), actual);
+    generate();
+    QCOMPARE(memoText().split("\r\n").value(1), line);
 }
 
 void TestTimerCalculator::calculator_data()

@@ -115,9 +115,9 @@ TimerPage::TimerPage(std::function<int()> pll, std::function<StoredTimebase()> s
     // activated: only the user's picks, not selections made by the program.
     connect(TimerEdit, &QComboBox::activated, this, quorvel::ui::guarded(this, &TimerPage::TimerEditClick));
     connect(TimerEdit, &QComboBox::currentIndexChanged, this, quorvel::ui::guarded(this, &TimerPage::TimerEditChange));
+    // A pick reaches the window, which shows its PLL on both pages (showPll).
     connect(PLLEdit2, &QComboBox::activated, this, &TimerPage::pllPicked);
     // A reload holds for one source frequency and one wanted frequency.
-    connect(PLLEdit2, &QComboBox::currentIndexChanged, this, quorvel::ui::guarded(this, &TimerPage::dropReload));
     connect(Edit1, &QLineEdit::textChanged, this, quorvel::ui::guarded(this, &TimerPage::dropReload));
     connect(CheckBox5, &QCheckBox::toggled, this, quorvel::ui::guarded(this, &TimerPage::CheckBox5Click));
     connect(Button5, &QPushButton::clicked, this, quorvel::ui::guarded(this, &TimerPage::Button5Click));
@@ -166,12 +166,16 @@ void TimerPage::setSettings(const TimerSettings& settings)
 
 void TimerPage::showPll(int choice)
 {
-    const bool changed = m_bindings.shown(timer::kPll2) != choice;
     {
         const QSignalBlocker blocker(PLLEdit2);
         m_bindings.show(timer::kPll2, choice);
     }
-    if (changed)
+    // Only the Fosc sources run at a frequency taken from the PLL: a reload
+    // computed for another source still holds.
+    ReloadInputs before = settings();
+    before.pll = m_pllShown;
+    m_pllShown = choice;
+    if (before.Clock() != settings().Clock())
         dropReload();
 }
 

@@ -46,8 +46,9 @@ public:
     // the stored timebase value stay the window's.
     // Throws std::out_of_range for a source the timer does not have.
     void setSettings(const TimerSettings& settings);
-    // Shows the window's PLL choice, signals blocked: no pllPicked. Like the
-    // user's pick, a change of PLL drops a computed reload.
+    // Shows the window's PLL choice, signals blocked: no pllPicked. A change
+    // of PLL, the user's pick or not, drops a reload computed for a source
+    // whose frequency it changes.
     void showPll(int choice);
 
     void layOut(const MainLayout& layout);
@@ -83,7 +84,8 @@ private:
     };
     // `reload` only with Computed. Edit3 changes only with Computed.
     void showReload(ReloadState state, std::optional<ComputedReload> reload = std::nullopt);
-    // Edit1's text or the PLL changed: what was computed no longer holds.
+    // Edit1's text or the source's frequency changed: what was computed no
+    // longer holds.
     void dropReload();
     // For the "Timebase" source, the clock the calculator takes, which the
     // timebase page may no longer show: the stored timebase value's.
@@ -121,6 +123,7 @@ private:
     QLineEdit* Edit4;
 
     std::function<int()> m_pll;
+    int m_pllShown = timer::kPll2.defaultChoice;  // the PLL choice of the last showPll
     std::function<StoredTimebase()> m_storedTimebase;
     TimerId m_listTimer = TimerId::T0;  // whose source list TimerEdit holds
     ReloadState m_reloadState = ReloadState::NotComputable;
