@@ -437,7 +437,12 @@ private:
             return;
         }
         edits_.push_back({s.begin, s.end, line.statement});
-        if (wantComment || s.comment)
+        // A line the page writes no comment for keeps the user's, unless
+        // comments are left out: only one of Quorvel's that names a wanted
+        // frequency, which the new value was not computed for, goes.
+        const bool dropComment =
+            s.comment && (commentable || options_.comments == CommentPolicy::Never || NamesWantedFrequency(s));
+        if (wantComment || dropComment)
             edits_.push_back({s.trailBegin, s.trailEnd, wantComment ? line.comment : std::string()});
     }
 

@@ -573,6 +573,44 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
     EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
 }
 
+// A changed line the page writes no comment for (the interrupt and timebase
+// pages, the PWM value, a reload whose wanted frequency is not known) keeps
+// the user's comment, unless comments are left out; a comment of the timer
+// page's naming the old wanted frequency goes.
+TEST(Update, AChangedLineWithoutAPageCommentKeepsTheUsers)
+{
+    TimerSettings byValue = Timer(TimerId::T0, "4096Hz", {}, "7");
+    byValue.reload = ComputedReload{0x5, 0, {}};
+    const struct {
+        std::string_view name;
+        std::string file;
+        PageSettings page;
+        CommentPolicy policy;
+        std::string expected;
+    } rows[] = {
+        {"interrupt, as in the file", "INT_Ctrl = 0x2000;\t// 定时器中断\n", Interrupts({13, 11}),
+         CommentPolicy::AsInFile, "INT_Ctrl = 0x2800;\t// 定时器中断\n"},
+        {"interrupt, all comments", "INT_Ctrl = 0x2000; /* mine */\n", Interrupts({11}), CommentPolicy::Always,
+         "INT_Ctrl = 0x800; /* mine */\n"},
+        {"interrupt, no comments", "INT_Ctrl = 0x2000;\t// 定时器中断\n", Interrupts({11}), CommentPolicy::Never,
+         "INT_Ctrl = 0x800;\n"},
+        {"timebase", "Timebase_Ctrl = 0x0;\t// 我的时基\n", TimebaseSettings{.tmb1 = 3}, CommentPolicy::AsInFile,
+         "Timebase_Ctrl = 0x3;\t// 我的时基\n"},
+        {"PWM and a reload by value",
+         "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t// my ticks\nPWM0 = 3;\t// duty\n", byValue, CommentPolicy::AsInFile,
+         "T0_Ctrl = 0x34;\nT0 = 0x5;\t// my ticks\nPWM0 = 7;\t// duty\n"},
+        {"a reload by value after one the page computed",
+         "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n", byValue, CommentPolicy::AsInFile,
+         "T0_Ctrl = 0x34;\nT0 = 0x5;\nPWM0 = 7;\n"},
+    };
+    for (const auto& row : rows) {
+        const UpdateResult result =
+            UpdateFirmware(row.file, std::vector<PageSettings>{row.page}, {.comments = row.policy});
+        ASSERT_TRUE(result.refusals.empty()) << row.name << ": " << result.refusals.front().message;
+        EXPECT_EQ(result.text, row.expected) << row.name;
+    }
+}
+
 // The reload taken out and the PWM value added at once: the new line goes
 // where the reload's line was, after the page's statement before it.
 TEST(Update, ALineTakenOutAndOneAddedInItsPlace)
