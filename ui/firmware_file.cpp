@@ -157,10 +157,11 @@ QString RefusalText(const UpdateRefusal& refusal)
 
 QString ChangesText(const FirmwareFile& file, const std::string& newBytes)
 {
+    // Both read the same way: `text` has lost a BOM that the new bytes keep.
+    const std::optional<std::string> oldText = AsUtf8(file.content.bytes);
     const std::optional<std::string> newText = AsUtf8(newBytes);
-    const std::string oldText = file.text.toStdString();
     QStringList parts;
-    for (const LineChange& change : ChangedLines(oldText, newText.value_or(std::string())))
+    for (const LineChange& change : ChangedLines(oldText.value_or(std::string()), newText.value_or(std::string())))
     {
         QStringList lines;
         lines << (change.oldLines.empty() ? QStringLiteral("第%1行后").arg(change.oldFirst - 1)

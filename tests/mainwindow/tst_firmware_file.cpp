@@ -117,6 +117,8 @@ void TestFirmwareFile::openChangeWriteBack()
     const QString shown = m_writeBacks[0].text;
     QVERIFY2(shown.contains(QStringLiteral("旧：") + oldLine), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("新：") + newLine), qPrintable(shown));
+    // That line and no other: a BOM read one way and written another is no change.
+    QVERIFY2(shown.count(QStringLiteral("旧：")) == 1 && shown.count(QStringLiteral("新：")) == 1, qPrintable(shown));
 
     QCOMPARE(ReadBytes(path), Replaced(*file, oldLine.toStdString(), newLine.toStdString()));
     QCOMPARE(QFile::exists(path + QLatin1Char('~')), keepOld);
