@@ -54,6 +54,9 @@ FunctionEnd
 Section "Quorvel"
     !insertmacro QUORVEL_INSTALL_FILES
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    ; A shortcut starts in the output folder it was made in: the program's
+    ; own, not the last one the files went into.
+    SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\Quorvel.lnk" "$INSTDIR\quorvel.exe"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Quorvel"

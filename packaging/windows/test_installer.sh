@@ -89,6 +89,9 @@ for file in quorvel.exe quorvel-gen.exe uninstall.exe qt.conf README.txt platfor
     [ -f "$program_files/$file" ] || fail "the install holds no Program Files/Quorvel/$file"
 done
 [ -f "$start_menu" ] || fail "no Start-menu entry $start_menu"
+# Its working folder, one of the link's UTF-16 strings after its length.
+strings -el "$start_menu" | grep -qxE '.?C:\\Program Files\\Quorvel' ||
+    fail "the Start-menu entry does not start in Program Files/Quorvel; its strings: $(strings -el "$start_menu" | tr '\n' ' ')"
 registry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 for value in "DisplayName    REG_SZ    Quorvel" "DisplayVersion    REG_SZ    $version" \
              "UninstallString    REG_SZ    \"C:\\Program Files\\Quorvel\\uninstall.exe\""; do
