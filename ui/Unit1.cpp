@@ -277,6 +277,21 @@ void TForm1::PLLEditClick(int choice) { setPll(choice); }
 
 void TForm1::PLLEdit2Click(int choice) { setPll(choice); }
 
+// The menu keys reach Memo1 as key presses on X11 and Wayland (and in the
+// tests' offscreen platform), but only as context-menu events on Windows.
+bool TForm1::menuKeysComeAsContextMenuEvents()
+{
+    return QGuiApplication::platformName() == QLatin1String("windows");
+}
+
+void TForm1::Memo1MenuAtCursor()
+{
+    // Where the cursor is scrolled out of sight, at the nearest edge of the text.
+    const QRect text = Memo1->viewport()->rect();
+    const QPoint below = Memo1->cursorRect().bottomLeft();
+    Memo1Menu({std::clamp(below.x(), 0, text.right()), std::clamp(below.y(), 0, text.bottom())});
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
@@ -288,24 +303,24 @@ bool TForm1::filterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (watched == Memo1) {
+        if (watched == Memo1 && !menuKeysComeAsContextMenuEvents()) {
             const auto& key = *static_cast<QKeyEvent*>(event);
             const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
             if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
-                // Where the cursor is scrolled out of sight, at the nearest edge of the text.
-                const QRect text = Memo1->viewport()->rect();
-                const QPoint below = Memo1->cursorRect().bottomLeft();
-                Memo1Menu({std::clamp(below.x(), 0, text.right()), std::clamp(below.y(), 0, text.bottom())});
+                Memo1MenuAtCursor();
                 return true;
             }
         }
         break;
     case QEvent::ContextMenu:
-        // What a window system makes of the Menu key (X11 sends it before
-        // the key itself): the key press above opens the menu, at the same
-        // place as Shift+F10.
-        if (watched == Memo1 && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        // What a window system makes of the menu keys: X11 sends one for the
+        // Menu key before the key itself, which opens the menu above; Windows
+        // makes one of either key, and of Shift+F10 nothing else.
+        if (watched == Memo1 && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            if (menuKeysComeAsContextMenuEvents())
+                Memo1MenuAtCursor();
             return true;
+        }
         break;
     case QEvent::StyleChange:
         if (watched == Page->tabBar())

@@ -31,7 +31,8 @@ fail() {
 }
 
 # The window part, on the virtual X server: waits for the window, looks for
-# the page's text, clicks "生成程序" and looks for the code, clicks "退出".
+# the page's text, clicks "生成程序" and looks for the code, opens the code
+# area's menu with Shift+F10, clicks "退出".
 if [ "${mode:-}" = window ]; then
     # Whatever happens, nothing of this prefix outlives the X server.
     trap 'wineserver -k 2>/dev/null || true' EXIT
@@ -66,6 +67,24 @@ if [ "${mode:-}" = window ]; then
     xdotool mousemove --window "$window" $((toolbar + 47)) 52 click 1   # 生成程序 (Button1)
     await "$code" "\"生成程序\" writes code into the code area"
     "$grab" "$window" "$work/window.png" 2>/dev/null
+    # Shift+F10 in the code area opens its menu, a window of its own, which
+    # Windows announces only as a context-menu message; Escape closes it.
+    shown() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+    # await_shown TEST WHAT: polls (up to 30 s) until the count of windows passes TEST.
+    await_shown() {
+        for _ in $(seq 60); do
+            [ "$(shown)" "$@" ] && return 0
+            sleep 0.5
+        done
+        return 1
+    }
+    windows=$(shown)
+    xdotool mousemove --window "$window" $((toolbar + 60)) 200 click 1
+    xdotool key shift+F10
+    await_shown -gt "$windows" || fail "Shift+F10 in the code area opened no menu"
+    echo "test_installer: Shift+F10 opens the code area's menu"
+    xdotool key Escape
+    await_shown -eq "$windows" || fail "Escape left the code area's menu open"
     xdotool mousemove --window "$window" $((toolbar + 127)) 52 click 1  # 退出 (Button3)
     timeout 60 wineserver -w || fail "quorvel.exe still runs after \"退出\""
     wait
