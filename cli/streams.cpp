@@ -47,9 +47,7 @@ Outputs SystemOutputs(const WriteSeam& seam)
                     return SystemReason(failure->error);
                 return std::nullopt;
             },
-            [](std::string_view piece) {
-                return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size() && std::fflush(stdout) == 0;
-            }};
+            [](std::string_view piece) { return WriteStandardStream(stdout, piece); }};
 }
 
 }  // namespace quorvel::cli

@@ -11,6 +11,14 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[])
 // POSIX streams are bytes already.
 void UseBinaryStandardStreams() {}
 
+// A terminal takes the bytes in its own encoding, as every other program's.
+bool WriteStandardStream(std::FILE* stream, std::string_view bytes)
+{
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
+        return false;
+    return std::fflush(stream) == 0;
+}
+
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
 }  // namespace quorvel::cli

@@ -6,9 +6,13 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <variant>
 
+#include "generator/gbk.h"
+#include "generator/utf8.h"
 #include "generator/win32_util.h"
 
 namespace quorvel::cli {
@@ -36,6 +40,39 @@ void UseBinaryStandardStreams()
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+bool WriteStandardStream(std::FILE* stream, std::string_view bytes)
+{
+    const auto asBytes = [&] {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
+            return false;
+        return std::fflush(stream) == 0;
+    };
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return asBytes();  // a file or a pipe
+    std::variant<std::string, GbkError> text = std::string(bytes);
+    if (!IsValidUtf8(bytes))
+        text = GbkToUtf8(bytes);
+    if (!std::holds_alternative<std::string>(text))
+        return asBytes();
+    if (std::fflush(stream) != 0)
+        return false;
+    const std::wstring wide = win32::Utf16(std::get<std::string>(text));
+    // In pieces: older consoles refuse a long write.
+    constexpr std::size_t kPiece = 8192;
+    for (std::size_t at = 0; at < wide.size();) {
+        DWORD written = 0;
+        const auto count = static_cast<DWORD>(std::min(kPiece, wide.size() - at));
+        if (!WriteConsoleW(handle, wide.data() + at, count, &written, nullptr) || written == 0) {
+            win32::SetErrnoFromLastError();
+            return false;
+        }
+        at += written;
+    }
+    return true;
 }
 
 // fopen would take the name in the ANSI code page. A folder is refused as on

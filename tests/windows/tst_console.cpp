@@ -1,0 +1,84 @@
+// What a console shows of quorvel-gen: its Chinese as text, whether it
+// writes UTF-8 or GBK, and not as its bytes read in the console's code page.
+// It needs a console of its own, which wine gives a program only on a
+// display: ctest runs it on a virtual X server.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "generator/win32_util.h"
+
+namespace quorvel {
+namespace {
+
+// The text a console shows after quorvel-gen ran on it with `arguments`,
+// its lines without their trailing blanks. The console reads bytes in code
+// page 437, as an English Windows does.
+std::wstring ShownOnAConsole(const std::wstring& arguments)
+{
+    // A console of the test's own: the one it may have been started with
+    // can be one that holds no screen buffer (wine's for a pipe).
+    FreeConsole();
+    if (!AllocConsole())
+        return L"(no console: error " + std::to_wstring(GetLastError()) + L")";
+    SetConsoleOutputCP(437);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (screen == INVALID_HANDLE_VALUE)
+        return L"(no console screen buffer: error " + std::to_wstring(GetLastError()) + L")";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = screen;
+    startup.hStdError = screen;
+    std::wstring command = L"\"" + win32::Utf16(QUORVEL_GEN_PATH) + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(screen);
+        return L"(quorvel-gen did not start)";
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen, &info);
+    std::wstring shown;
+    std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        DWORD read = 0;
+        if (!ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), {0, row}, &read))
+            return L"(the console cannot be read: error " + std::to_wstring(GetLastError()) + L")";
+        std::wstring text = line.substr(0, read);
+        text.erase(text.find_last_not_of(L' ') + 1);
+        shown += text + L'\n';
+    }
+    CloseHandle(screen);
+    return shown;
+}
+
+// A console shows the Chinese of quorvel-gen's UTF-8, of its GBK and of
+// its messages on standard error as the text it is, not as the bytes read
+// in the console's code page.
+TEST(Console, ShowsQuorvelGensTextAsText)
+{
+    const std::wstring clock = L"//PLL\u65F6\u949F\u4E3A:20.48MHz;CPU\u65F6\u949F\u4E3A:Fosc/8;\u81EA\u52A8\u5F31\u632F";
+    const struct {
+        const wchar_t* arguments;
+        std::wstring expected;
+    } rows[] = {
+        {L"clock --pll 1", clock},
+        {L"--gbk clock --pll 1", clock},
+        {L"reload --source 4096Hz --freq 0.05", L"quorvel-gen: \u9700\u8981\u9891\u7387\u592A\u4F4E"},  // 需要频率太低
+    };
+    for (const auto& row : rows) {
+        const std::wstring shown = ShownOnAConsole(row.arguments);
+        EXPECT_NE(shown.find(row.expected), std::wstring::npos) << win32::Utf8(row.arguments) << " shows:\n"
+                                                                << win32::Utf8(shown.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
