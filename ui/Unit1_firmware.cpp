@@ -194,7 +194,7 @@ bool TForm1::writeBack(const QString& goOn)
                                                           quorvel::ui::FirmwareWriteSeam())) {
         MessageBox::show({this, QMessageBox::Critical, title,
                           QStringLiteral("写回失败，“%1”保持原样：%2")
-                              .arg(m_firmware->name(), QString::fromStdString(quorvel::Describe(*failure)))});
+                              .arg(m_firmware->name(), quorvel::ui::FileFailureText(*failure))});
         return false;
     }
     // What is on the disk now is what a next write-back starts from.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -105,13 +106,37 @@ std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {
     auto read = ReadWholeFile(path.toStdString());
     if (const FileFailure* failure = std::get_if<FileFailure>(&read))
-        return QStringLiteral("无法读取文件：%1").arg(ToQString(Describe(*failure)));
+        return FileFailureText(*failure);
     FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
     const std::optional<std::string> text = AsUtf8(file.content.bytes);
     if (!text)
         return QStringLiteral("“%1”既不是 UTF-8 也不是 GBK 编码的文本，无法读取。").arg(file.name());
     file.text = ToQString(*text);
     return file;
+}
+
+QString FileFailureText(const FileFailure& failure)
+{
+    const QString path = QDir::toNativeSeparators(ToQString(failure.path));
+    const QString reason = ToQString(SystemReason(failure.error));
+    switch (failure.step) {
+    case FileStep::Read:
+        return QStringLiteral("无法读取 %1：%2").arg(path, reason);
+    case FileStep::Create:
+        return QStringLiteral("无法在 %1 旁边创建文件：%2").arg(path, reason);
+    case FileStep::Mode:
+        return QStringLiteral("无法设置新的 %1 的权限：%2").arg(path, reason);
+    case FileStep::Write:
+    case FileStep::Sync:
+        return QStringLiteral("无法写入新的 %1：%2").arg(path, reason);
+    case FileStep::Changed:
+        return QStringLiteral("%1 在读入之后已被改动，保持现在的样子").arg(path);
+    case FileStep::Backup:
+        return QStringLiteral("无法把旧文件保存为 %1：%2").arg(path, reason);
+    case FileStep::Replace:
+        return QStringLiteral("无法替换 %1：%2").arg(path, reason);
+    }
+    return QStringLiteral("%1：%2").arg(path, reason);
 }
 
 QString RefusalText(const UpdateRefusal& refusal)

@@ -77,6 +77,10 @@ struct FirmwareFile {
 // UTF-8 nor GBK.
 std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path);
 
+// A failure to read or write the file as the window words it, the path as
+// the system writes paths: "无法替换 C:\\fw\\main.c：Permission denied".
+QString FileFailureText(const FileFailure& failure);
+
 // The updater's refusal as the window words it: "第7行 T0：……".
 QString RefusalText(const UpdateRefusal& refusal);
 

@@ -23,9 +23,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "generator/code_area.h"
 #include "generator/generators.h"
+#include "ui/qt_text.h"
 #include "tests/mainwindow/firmware_test.h"
 #include "tests/support/ink.h"
 
@@ -54,6 +56,7 @@ private slots:
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
     void fileThatIsNoTextIsNotOpened();
+    void fileThatCannotBeReadIsNotOpened();
     void menuOffersTheFileActions();
     void questionShowsItsText_data();
     void questionShowsItsText();
@@ -173,10 +176,13 @@ void TestFirmwareFile::writeFaultLeavesTheFile_data()
 {
     QTest::addColumn<bool>("keepOld");
     QTest::addColumn<WriteFault>("fault");
-    QTest::addRow("a full disk") << false << WriteFault::FullDisk;
-    QTest::addRow("a full disk, keeping the old file") << true << WriteFault::FullDisk;
-    QTest::addRow("the file replaced meanwhile") << false << WriteFault::ReplacedMeanwhile;
-    QTest::addRow("a read-only file") << false << WriteFault::ReadOnly;
+    QTest::addColumn<QString>("says");  // %1: the file's path as the system writes it
+    QTest::addRow("a full disk") << false << WriteFault::FullDisk << QStringLiteral("无法写入新的 %1：");
+    QTest::addRow("a full disk, keeping the old file") << true << WriteFault::FullDisk
+                                                       << QStringLiteral("无法写入新的 %1~：");  // the old file's copy
+    QTest::addRow("the file replaced meanwhile") << false << WriteFault::ReplacedMeanwhile
+                                                 << QStringLiteral("%1 在读入之后已被改动，保持现在的样子");
+    QTest::addRow("a read-only file") << false << WriteFault::ReadOnly << QStringLiteral("无法替换 %1：");
 }
 
 // What goes wrong while the file is written leaves it as it was (or as the
@@ -185,6 +191,7 @@ void TestFirmwareFile::writeFaultLeavesTheFile()
 {
     QFETCH(bool, keepOld);
     QFETCH(WriteFault, fault);
+    QFETCH(QString, says);
     const QString path = put(test::kMainCrLf);
     const std::string old = ReadBytes(path);
     const std::string other = "int main(void) { return 0; }\n";
@@ -209,7 +216,9 @@ void TestFirmwareFile::writeFaultLeavesTheFile()
     QCOMPARE(m_writeBacks.size(), std::size_t{1});
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败")), qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败，“main.c”保持原样：") +
+                                        says.arg(QDir::toNativeSeparators(path))),
+             qPrintable(m_boxes[0].text));
     QCOMPARE(ReadBytes(path), fault == WriteFault::ReplacedMeanwhile ? other : old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("main.c")});
 }
@@ -224,6 +233,22 @@ void TestFirmwareFile::fileThatIsNoTextIsNotOpened()
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("既不是 UTF-8 也不是 GBK")), qPrintable(m_boxes[0].text));
     QVERIFY(m_window->firmwarePath().isEmpty());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorvel v1.7"));
+}
+
+// A folder picked, or a file gone before it is read: the box says why, with
+// the path as the system writes it.
+void TestFirmwareFile::fileThatCannotBeReadIsNotOpened()
+{
+    const QString gone = m_dir->filePath(QStringLiteral("gone.c"));
+    for (const auto& [path, error] : {std::pair{m_dir->path(), EISDIR}, std::pair{gone, ENOENT}}) {
+        m_boxes.clear();
+        open(path);
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("无法读取 %1：%2")
+                                      .arg(QDir::toNativeSeparators(path), ui::ToQString(SystemReason(error))));
+        QVERIFY(m_window->firmwarePath().isEmpty());
+    }
 }
 
 void TestFirmwareFile::menuOffersTheFileActions()
