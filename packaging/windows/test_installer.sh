@@ -51,13 +51,22 @@ if [ "${mode:-}" = window ]; then
         "$grab" "$window" "$work/grab.ppm" 2>/dev/null || return 1
         python3 "$here/ink.py" "$work/grab.ppm" "$1"
     }
-    # await RECT WHAT: polls the window (up to 30 s) until RECT holds ink.
-    await() {
+    # poll COMMAND...: runs COMMAND every half second (up to 30 s) until it succeeds.
+    poll() {
         for _ in $(seq 60); do
-            n=$(ink_in "$1" || echo 0)
-            [ "$n" -gt 40 ] && { echo "test_installer: $2: $n pixels of ink"; return 0; }
+            "$@" && return 0
             sleep 0.5
         done
+        return 1
+    }
+    # inked RECT: RECT holds ink, $n pixels of it.
+    inked() {
+        n=$(ink_in "$1" || echo 0)
+        [ "$n" -gt 40 ]
+    }
+    # await RECT WHAT: polls the window until RECT holds ink.
+    await() {
+        poll inked "$1" && { echo "test_installer: $2: $n pixels of ink"; return 0; }
         cp "$work/grab.ppm" "$work/failed.ppm" 2>/dev/null || true
         fail "$2: no ink in $1 (last grab: $work/failed.ppm)"
     }
@@ -70,21 +79,15 @@ if [ "${mode:-}" = window ]; then
     # Shift+F10 in the code area opens its menu, a window of its own, which
     # Windows announces only as a context-menu message; Escape closes it.
     shown() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
-    # await_shown TEST WHAT: polls (up to 30 s) until the count of windows passes TEST.
-    await_shown() {
-        for _ in $(seq 60); do
-            [ "$(shown)" "$@" ] && return 0
-            sleep 0.5
-        done
-        return 1
-    }
+    # windows_shown TEST: the count of windows shown passes TEST ("-gt 3").
+    windows_shown() { [ "$(shown)" "$@" ]; }
     windows=$(shown)
     xdotool mousemove --window "$window" $((toolbar + 60)) 200 click 1
     xdotool key shift+F10
-    await_shown -gt "$windows" || fail "Shift+F10 in the code area opened no menu"
+    poll windows_shown -gt "$windows" || fail "Shift+F10 in the code area opened no menu"
     echo "test_installer: Shift+F10 opens the code area's menu"
     xdotool key Escape
-    await_shown -eq "$windows" || fail "Escape left the code area's menu open"
+    poll windows_shown -eq "$windows" || fail "Escape left the code area's menu open"
     xdotool mousemove --window "$window" $((toolbar + 127)) 52 click 1  # 退出 (Button3)
     timeout 60 wineserver -w || fail "quorvel.exe still runs after \"退出\""
     wait
