@@ -18,12 +18,17 @@ namespace {
 // page 437, as an English Windows does.
 std::wstring ShownOnAConsole(const std::wstring& arguments)
 {
-    // A console of the test's own: the one it may have been started with
-    // can be one that holds no screen buffer (wine's for a pipe).
-    FreeConsole();
-    if (!AllocConsole())
-        return L"(no console: error " + std::to_wstring(GetLastError()) + L")";
-    SetConsoleOutputCP(437);
+    // A console of the test's own, made once: the one it may have been
+    // started with can be one that holds no screen buffer (wine's for a pipe).
+    static const DWORD consoleError = [] {
+        FreeConsole();
+        if (!AllocConsole())
+            return GetLastError();
+        SetConsoleOutputCP(437);
+        return DWORD{0};
+    }();
+    if (consoleError != 0)
+        return L"(no console: error " + std::to_wstring(consoleError) + L")";
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     const HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                     &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
