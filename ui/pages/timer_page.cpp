@@ -172,10 +172,11 @@ void TimerPage::showPll(int choice)
     }
     // Only the Fosc sources run at a frequency taken from the PLL: a reload
     // computed for another source still holds.
-    ReloadInputs before = settings();
+    const ReloadInputs now = settings();
+    ReloadInputs before = now;
     before.pll = m_pllShown;
     m_pllShown = choice;
-    if (before.Clock() != settings().Clock())
+    if (before.Clock() != now.Clock())
         dropReload();
 }
 
