@@ -1,5 +1,5 @@
 // The value of a register statement's right side: C integer literals, and
-// constant expressions of them in the processor's 16-bit arithmetic.
+// constant expressions of them as the processor's C compiler takes them.
 #pragma once
 
 #include <cstdint>
