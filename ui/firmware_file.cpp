@@ -10,6 +10,7 @@
 
 #include "generator/line_diff.h"
 #include "ui/qt_text.h"
+#include "ui/system_reason.h"
 
 namespace quorvel::ui {
 namespace {
@@ -118,7 +119,7 @@ std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 QString FileFailureText(const FileFailure& failure)
 {
     const QString path = QDir::toNativeSeparators(ToQString(failure.path));
-    const QString reason = ToQString(SystemReason(failure.error));
+    const QString reason = SystemReasonText(failure.error);
     switch (failure.step) {
     case FileStep::Read:
         return QStringLiteral("无法读取 %1：%2").arg(path, reason);

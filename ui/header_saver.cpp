@@ -4,7 +4,7 @@
 
 #include <QFileDialog>
 
-#include "ui/qt_text.h"
+#include "ui/system_reason.h"
 
 namespace quorvel::ui {
 namespace {
@@ -38,7 +38,7 @@ QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
 {
     const std::optional<FileFailure> failure = WriteFileAtomically(
         path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}, writeSeam());
-    return failure ? ToQString(SystemReason(failure->error)) : QString();
+    return failure ? SystemReasonText(failure->error) : QString();
 }
 
 void HeaderSaver::setWriteSeam(WriteSeam seam) { writeSeam() = std::move(seam); }

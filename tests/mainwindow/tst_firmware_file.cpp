@@ -177,12 +177,12 @@ void TestFirmwareFile::writeFaultLeavesTheFile_data()
     QTest::addColumn<bool>("keepOld");
     QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<QString>("says");  // %1: the file's path as the system writes it
-    QTest::addRow("a full disk") << false << WriteFault::FullDisk << QStringLiteral("无法写入新的 %1：");
-    QTest::addRow("a full disk, keeping the old file") << true << WriteFault::FullDisk
-                                                       << QStringLiteral("无法写入新的 %1~：");  // the old file's copy
+    QTest::addRow("a full disk") << false << WriteFault::FullDisk << QStringLiteral("无法写入新的 %1：磁盘空间不足");
+    QTest::addRow("a full disk, keeping the old file")
+        << true << WriteFault::FullDisk << QStringLiteral("无法写入新的 %1~：磁盘空间不足");  // the old file's copy
     QTest::addRow("the file replaced meanwhile") << false << WriteFault::ReplacedMeanwhile
                                                  << QStringLiteral("%1 在读入之后已被改动，保持现在的样子");
-    QTest::addRow("a read-only file") << false << WriteFault::ReadOnly << QStringLiteral("无法替换 %1：");
+    QTest::addRow("a read-only file") << false << WriteFault::ReadOnly << QStringLiteral("无法替换 %1：拒绝访问，没有权限");
 }
 
 // What goes wrong while the file is written leaves it as it was (or as the
@@ -240,13 +240,13 @@ void TestFirmwareFile::fileThatIsNoTextIsNotOpened()
 void TestFirmwareFile::fileThatCannotBeReadIsNotOpened()
 {
     const QString gone = m_dir->filePath(QStringLiteral("gone.c"));
-    for (const auto& [path, error] : {std::pair{m_dir->path(), EISDIR}, std::pair{gone, ENOENT}}) {
+    for (const auto& [path, reason] : {std::pair{m_dir->path(), QStringLiteral("这是文件夹，不是文件")},
+                                       std::pair{gone, QStringLiteral("文件或文件夹不存在")}}) {
         m_boxes.clear();
         open(path);
         QCOMPARE(m_boxes.size(), std::size_t{1});
         QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(m_boxes[0].text, QStringLiteral("无法读取 %1：%2")
-                                      .arg(QDir::toNativeSeparators(path), ui::ToQString(SystemReason(error))));
+        QCOMPARE(m_boxes[0].text, QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), reason));
         QVERIFY(m_window->firmwarePath().isEmpty());
     }
 }

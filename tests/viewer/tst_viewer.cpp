@@ -855,9 +855,9 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         QTest::addRow("read-only folder") << "read-only" << "";
-        QTest::addRow("read-only file") << "read-only file" << "Permission denied";
-        QTest::addRow("full file system") << "full" << "No space left on device";
-        QTest::addRow("disk fills mid-write") << "injected" << "No space left on device";
+        QTest::addRow("read-only file") << "read-only file" << QStringLiteral("拒绝访问，没有权限");
+        QTest::addRow("full file system") << "full" << QStringLiteral("磁盘空间不足");
+        QTest::addRow("disk fills mid-write") << "injected" << QStringLiteral("磁盘空间不足");
         QTest::addRow("folder has vanished") << "vanished" << "";
         QTest::addRow("folder vanishes between the dialog and the write") << "vanishes after the dialog" << "";
         QTest::addRow("folder is a regular file") << "not a folder" << "";
