@@ -126,7 +126,8 @@ std::string Help()
                        " says otherwise. Several pages are separated by " + Str(kPageSeparator) +
                        ". The file is replaced atomically, and only when it changes. It is refused, the file "
                        "untouched and every reason named (exit status 1), when a register of a page is assigned "
-                       "more than once, inside #if 0, through an expression or a compound assignment, when the "
+                       "more than once, inside #if 0, through a macro or a variable (a constant expression is a value, as "
+                       "a literal is) or a compound assignment, when the "
                        "file is neither UTF-8 nor GBK, or when it has none of a page's statements (unless " +
                        Dashed(kAppendOption) + ").",
                    0, 0) +

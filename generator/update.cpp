@@ -257,6 +257,14 @@ private:
                     found.push_back(&s);
                 break;
             case RegisterStatement::Form::Expression: {
+                // A constant expression has a value, as a literal has: it
+                // stays as it stands where the page keeps the value, and
+                // gives way to the page's line where it changes it.
+                if (OldValue(s)) {
+                    if (!again)
+                        found.push_back(&s);
+                    break;
+                }
                 std::string right;
                 for (const char c : s.rightSide) {
                     const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -429,8 +437,11 @@ private:
         bool same = old && line.value && *old == *line.value;
         if (same && commentable && s.comment && wantComment)
             same = !NamesWantedFrequency(s) || Encoded(with.comment) == Trail(s);
-        if (same)
+        if (same) {
+            if (s.form == RegisterStatement::Form::Expression)
+                keptExpressions_.push_back(s.reg);
             return;
+        }
         if (wantComment && s.codeFollows) {
             Refuse({Kind::CommentAfterCode, s.line, std::string(Info(s.reg).name), {}, 0,
                     Cat({Info(s.reg).name, ": code follows the statement on its line, where its comment would go"})});
@@ -550,8 +561,11 @@ private:
         const std::vector<RegisterStatement> after = FindRegisterStatements(text, gbk);
         const auto asked = [this](Register reg) { return std::find(asked_.begin(), asked_.end(), reg) != asked_.end(); };
         for (const Register reg : written_) {
-            const auto count = std::count_if(after.begin(), after.end(), [reg](const RegisterStatement& s) {
-                return s.reg == reg && !s.inDeadCode && s.form == RegisterStatement::Form::Literal;
+            const bool keptExpression =
+                std::find(keptExpressions_.begin(), keptExpressions_.end(), reg) != keptExpressions_.end();
+            const auto count = std::count_if(after.begin(), after.end(), [reg, keptExpression](const RegisterStatement& s) {
+                return s.reg == reg && !s.inDeadCode &&
+                       s.form == (keptExpression ? RegisterStatement::Form::Expression : RegisterStatement::Form::Literal);
             });
             const auto all = std::count_if(after.begin(), after.end(), [reg](const RegisterStatement& s) { return s.reg == reg; });
             if (count != 1 || all != 1) {
@@ -586,6 +600,7 @@ private:
     std::vector<Edit> edits_;
     std::vector<Register> asked_;    // the registers of the pages asked for
     std::vector<Register> written_;  // those the pages' lines assign
+    std::vector<Register> keptExpressions_;  // those whose constant expression stays as it stands
     std::vector<UpdateRefusal> refusals_;
     UpdateResult result_;
 };

@@ -95,6 +95,13 @@ void TestFirmwareFile::openChangeWriteBack_data()
                QTest::keyClick(pll, Qt::Key_End);  // 49.152MHz
            })
         << false << QStringLiteral("OSC_Unit = 0x30;") << QStringLiteral("OSC_Unit = 0x90;");
+    // The reload's sum has the value the timer page keeps: it stays as written.
+    QTest::addRow("an interrupt checked beside a reload written as a sum")
+        << &test::kTickSum << Change([](TForm1& w) {
+               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(4);
+               QTest::mouseClick(w.findChild<QCheckBox*>(QStringLiteral("IntBox12")), Qt::LeftButton);
+           })
+        << false << QStringLiteral("\tINT_Ctrl = 0x2000;") << QStringLiteral("\tINT_Ctrl = 0x3000;");
 }
 
 void TestFirmwareFile::openChangeWriteBack()

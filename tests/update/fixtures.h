@@ -89,6 +89,19 @@ INT_Ctrl
 	= 0x4;)",
                                     false, false, true};
 
+// A tick set up by hand: the reload written as C programmers write it,
+// 65536 less the count, CR LF.
+inline constexpr Firmware kTickSum{"tick.c", R"(#include "reg061.h"
+
+void tick_init(void)
+{
+	T0_Ctrl = 0x34;		// 4096Hz
+	T0 = 65536 - 41;	// 100Hz
+	INT_Ctrl = 0x2000;
+}
+)",
+                                   true};
+
 inline std::string WithBreaks(std::string_view text, bool crlf)
 {
     std::string out;

@@ -483,7 +483,7 @@ const RefusalRow kRefusalRows[] = {
      {Clock(0, 0)}, {{Kind::InDeadCode, 3}}},
     {"in the else of if 1", "#if 1\nOSC_Unit = 0x30;\n#else\nOSC_Unit = 0x10;\n#endif\n", {Clock(0, 0)},
      {{Kind::InDeadCode, 4}}},
-    {"an expression", "INT_Ctrl = 0x2000 | 0x80;\n", {Interrupts({13})}, {{Kind::Expression, 1}}},
+    {"an expression with a name", "INT_Ctrl = 0x2000 | mask;\n", {Interrupts({13})}, {{Kind::Expression, 1}}},
     {"a macro", "T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;\n", {Timer(TimerId::T0, "4096Hz", "100")},
      {{Kind::Expression, 2}}},
     {"a compound assignment", "INT_Ctrl |= 0x0004;\n", {Interrupts({2})}, {{Kind::Compound, 1}}},
@@ -571,6 +571,24 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
     for (const std::string comment : {"\t// my reload", "  /* my reload */", "\t//T0频率设置为：100Hz"})
         EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n");
     EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
+}
+
+// A constant expression is a value as a literal is: where the page keeps
+// the value it stays as written, with its comment; where the page changes
+// it, the page's line takes its place.
+TEST(Update, AConstantExpressionIsAValue)
+{
+    const std::string text = "T0_Ctrl = 0x34;\r\nT0 = 65536 - 41;\t// mine\r\nT1_Ctrl = 0x4;\r\nT1 = ~0x28;\r\n";
+    const auto updated = [&](const char* t0, const char* t1) {
+        const UpdateResult result = UpdateFirmware(
+            text, std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", t0), Timer(TimerId::T1, "4096Hz", t1)});
+        EXPECT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+        return result.text;
+    };
+    EXPECT_EQ(updated("100", "100"), text);
+    EXPECT_EQ(updated("1000", "100"),
+              "T0_Ctrl = 0x34;\r\nT0 = 0xFFFB;\t//T0频率设置为：1000Hz\r\nT1_Ctrl = 0x4;\r\nT1 = ~0x28;\r\n");
+    EXPECT_EQ(updated("100", "1000"), "T0_Ctrl = 0x34;\r\nT0 = 65536 - 41;\t// mine\r\nT1_Ctrl = 0x4;\r\nT1 = 0xFFFB;\r\n");
 }
 
 // A changed line the page writes no comment for (the interrupt and timebase
