@@ -81,10 +81,12 @@ std::variant<IntegerLiteral, LiteralFault> ParseIntegerLiteral(std::string_view 
 // long 32 and long long 64 (the typedefs of reg061.h say so); a literal has
 // the first type of its list that holds it, and each operator works in the
 // type C's usual arithmetic conversions give, so that `65536 - 100` (a long)
-// is 0xFF9C and `~0x28u >> 4` is not `~0x28 >> 4`. Where the compiler's
-// result is not the arithmetic one (an operation that overflows or wraps
-// round its type, a shift by the type's width or more) the right side is no
-// value the page could mean, and is refused rather than read.
+// is 0xFF9C and `~0x28u >> 4` is not `~0x28 >> 4`. Where an operation's
+// exact result does not fit in its type's width, signed or unsigned (it
+// wraps round the type: `0xFFFF + 1`; a shift by the width or more), the
+// right side is no value the page could mean, and is refused rather than
+// read; one that only crosses into the sign bit is taken as the compiler
+// takes it.
 class ConstantExpression {
 public:
     explicit ConstantExpression(std::span<const Token> tokens) : tokens_(tokens) {}
