@@ -94,6 +94,7 @@ public:
     Token Next()
     {
         const std::size_t n = text_.size();
+        firstComment_ = {};
         while (i_ < n) {
             const char c = text_[i_];
             if (c == '\n') {
@@ -112,14 +113,37 @@ public:
             }
             lineStart_ = false;
             // A comment ends at an LF or a "*/", neither of which can be a
-            // GBK character's trail byte: its end is found by bytes.
+            // GBK character's trail byte: its end is found by bytes. A line
+            // comment whose line ends in a backslash goes on over the next
+            // line, as the compiler splices lines before it drops comments;
+            // its text is that of its first line.
             if (text_.compare(i_, 2, "//") == 0) {
-                std::size_t end = text_.find('\n', i_);
-                if (end == std::string_view::npos)
-                    end = n;
-                const std::size_t bodyEnd = end > i_ + 2 && text_[end - 1] == '\r' ? end - 1 : end;
-                lastComment_ = {line_, i_, bodyEnd};
-                i_ = end;
+                const LineNumber line = line_;
+                std::size_t bodyEnd = std::string_view::npos;
+                std::size_t k = i_ + 2;
+                bool spliced = false;  // the character before is a lone backslash
+                while (k < n) {
+                    if (text_[k] == '\n') {
+                        if (bodyEnd == std::string_view::npos)
+                            bodyEnd = k > i_ + 2 && text_[k - 1] == '\r' ? k - 1 : k;
+                        if (!spliced)
+                            break;
+                        ++line_;
+                        spliced = false;
+                        ++k;
+                        continue;
+                    }
+                    const std::size_t length = CharLength(k);
+                    if (text_[k] != '\r')
+                        spliced = length == 1 && text_[k] == '\\';
+                    k += length;
+                }
+                k = std::min(k, n);
+                if (bodyEnd == std::string_view::npos)
+                    bodyEnd = k;
+                if (firstComment_.line == 0)
+                    firstComment_ = {line, i_, bodyEnd};
+                i_ = k;
                 continue;
             }
             if (text_.compare(i_, 2, "/*") == 0) {
@@ -142,8 +166,9 @@ public:
         return end;
     }
 
-    // The last line comment passed over.
-    const LineComment& LastComment() const { return lastComment_; }
+    // The first line comment passed over on the way to the last token (line
+    // 0 when there was none): after a statement's ';', the one on its line.
+    const LineComment& FirstComment() const { return firstComment_; }
     // Where a "/*" without its "*/" starts, once reached.
     std::optional<LineNumber> UnterminatedComment() const { return unterminatedComment_; }
     // Where the outermost group the preprocessor drops starts, when the text
@@ -346,7 +371,7 @@ private:
     bool lineStart_ = true;  // only blanks so far on this line
     std::vector<Group> groups_;
     std::uint64_t droppedDepth_ = 0;  // groups open inside the innermost dropped one
-    LineComment lastComment_;
+    LineComment firstComment_;
     std::optional<LineNumber> unterminatedComment_;
     std::uint64_t tokens_ = 0;
 };

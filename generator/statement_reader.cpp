@@ -49,7 +49,7 @@ Statement StatementReader::ReadStatement(Register reg, const Token& name, const 
         after = lexer_.Next();
         // The comment after the ';' has been passed over, unless another
         // token stands before it on the line.
-        const LineComment& comment = lexer_.LastComment();
+        const LineComment& comment = lexer_.FirstComment();
         if (comment.line == s.span.lastLine && comment.begin > t.offset) {
             s.span.commentBegin = comment.begin;
             s.span.commentEnd = comment.end;

@@ -412,6 +412,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "#if 0\n#ifdef X\nTimebase_Ctrl = 1;\n#else\nTimebase_Ctrl = 2;\n#endif\n#endif\nTimebase_Ctrl = 3;",
                 "Timebase_Ctrl@3=0x1 disabled; Timebase_Ctrl@5=0x2 disabled; Timebase_Ctrl@8=0x3 TMB2=128Hz TMB1=64Hz "
                 "| pages: timebase"},
+        // The compiler splices the line after a line comment's backslash into the comment.
+        Snippet{"line_comment_spliced_onto_the_next_line",
+                "Timebase_Ctrl = 1;\r\n// the old one, in D:\\backup\\\r\nTimebase_Ctrl = 3;\r\n",
+                "Timebase_Ctrl@1=0x1 TMB2=128Hz TMB1=16Hz | pages: timebase"},
         Snippet{"unknown_condition_is_read", "#ifdef BOARD_B\nTimebase_Ctrl = 3;\n#endif",
                 "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
         Snippet{"a_condition_too_long_to_keep_is_not_known",
@@ -462,6 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xB6\xA8\xCA\xB1\xC6\xF7"},
         CommentCase{"empty_comment", "AD_Ctrl = 0x1F9;\t//\r\n", ""},
         CommentCase{"no_comment", "AD_Ctrl = 0x1F9;\r\n// a comment of the next line\r\n", std::nullopt},
+        CommentCase{"a_comment_line_follows", "T0_Ctrl = 0x34;  //A\n\n// ---- 定时器 ----\nT0 = 0xFFFB;", "A"},
         CommentCase{"on_the_line_of_the_semicolon", "AD_Ctrl = // not this one\r\n 0x1F9; // this one", " this one"}),
     CaseName<CommentCase>);
 
