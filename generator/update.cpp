@@ -125,6 +125,18 @@ bool OnlyBlanks(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// A trail, or a line's comment with what goes before it, without the
+// blanks around it: the comment's own text.
+std::string_view WithoutBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string_view Indentation(std::string_view text, const LineSpan& line)
 {
     std::size_t k = line.begin;
@@ -265,8 +277,10 @@ private:
                         found.push_back(&s);
                     break;
                 }
-                std::string right;
-                for (const char c : s.rightSide) {
+                // As the reader has it: in UTF-8, comments dropped.
+                const Assignment* read = Decoded(s);
+                std::string right = read ? read->rightSide : std::string();
+                for (const char c : read ? std::string_view() : s.rightSide) {
                     const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
                     if (!blank)
                         right += c;
@@ -436,7 +450,7 @@ private:
         // stays the same; a comment in no shape of Quorvel's is the user's.
         bool same = old && line.value && *old == *line.value;
         if (same && commentable && s.comment && wantComment)
-            same = !NamesWantedFrequency(s) || Encoded(with.comment) == Trail(s);
+            same = !NamesWantedFrequency(s) || WithoutBlanks(Encoded(with.comment)) == WithoutBlanks(Trail(s));
         if (same) {
             if (s.form == RegisterStatement::Form::Expression)
                 keptExpressions_.push_back(s.reg);

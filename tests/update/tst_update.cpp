@@ -559,7 +559,8 @@ TEST(Update, StatementsThatTheCodeAroundLetChange)
 
 // The same reload for another wanted frequency: the comment is rewritten
 // where it is the timer page's, which names the frequency, and a comment of
-// the user's stays as it is.
+// the user's stays as it is; so does the page's own for the same frequency,
+// whatever blanks stand around it.
 TEST(Update, TheSameReloadKeepsAUsersComment)
 {
     const auto updated = [](const std::string& comment) {
@@ -568,9 +569,22 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
         EXPECT_TRUE(result.refusals.empty()) << comment;
         return result.text;
     };
-    for (const std::string comment : {"\t// my reload", "  /* my reload */", "\t//T0频率设置为：100Hz"})
+    for (const std::string comment : {"\t// my reload", "  /* my reload */", "\t//T0频率设置为：100Hz",
+                                      "        //T0频率设置为：100Hz", "//T0频率设置为：100Hz \t", "\t\t//T0频率设置为：100Hz"})
         EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n");
     EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
+}
+
+// A refused right side is quoted as the reader has it: comments left out,
+// in UTF-8 from a GBK file.
+TEST(Update, ARefusalQuotesTheRightSideAsRead)
+{
+    const std::string gbk = std::get<std::string>(Utf8ToGbk("T0_Ctrl = 0x34;\r\nT0 = RELOAD /* 初值 */\r\n\t+ 1;\r\n"));
+    const UpdateResult result = UpdateFirmware(gbk, std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "100")});
+    ASSERT_EQ(result.refusals.size(), 1u);
+    EXPECT_EQ(result.refusals.front().detail, "RELOAD + 1");
+    EXPECT_EQ(result.refusals.front().message,
+              "T0 is set to RELOAD + 1, not to a number: what to write in its place is not clear");
 }
 
 // A constant expression is a value as a literal is: where the page keeps
