@@ -28,6 +28,8 @@ std::string OriginText(Origin origin, Register from)
 {
     if (origin == Origin::Code)
         return "from " + Str(Info(from).name);
+    if (origin == Origin::Unread)
+        return "assumed as at start-up: " + Str(Info(from).name) + " in the code is not read";
     return "assumed as at start-up: no " + Str(Info(from).name) + " in the code";
 }
 

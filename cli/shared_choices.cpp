@@ -1,5 +1,6 @@
 #include "cli/shared_choices.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -10,6 +11,13 @@ namespace quorvel::cli {
 namespace {
 
 bool SameBits(const Setting& a, const Setting& b) { return a.reg == b.reg && a.shift == b.shift && a.mask == b.mask; }
+
+// Whether the page of `fields` holds bits of `reg` and is not read from the code.
+template <class Record, std::size_t N>
+bool PageUnread(const std::optional<Record>& record, const std::array<Field<Record>, N>& fields, Register reg)
+{
+    return !record && std::ranges::any_of(fields, [reg](const Field<Record>& f) { return f.setting->reg == reg; });
+}
 
 template <class Record, std::size_t N>
 void AddChoices(Shared& shared, const std::optional<Record>& record, const std::array<Field<Record>, N>& fields,
@@ -32,10 +40,20 @@ const SharedChoice* Shared::ChoiceFor(const Setting& setting) const
     return nullptr;
 }
 
+const UnreadRegister* Shared::Unread(Register reg) const
+{
+    for (const UnreadRegister& u : unread) {
+        if (u.reg == reg)
+            return &u;
+    }
+    return nullptr;
+}
+
 Shared Shared::Over(const Shared& fallback) const
 {
     Shared merged = *this;
     merged.choices.insert(merged.choices.end(), fallback.choices.begin(), fallback.choices.end());
+    merged.unread.insert(merged.unread.end(), fallback.unread.begin(), fallback.unread.end());
     if (!merged.storedTmb1) {
         merged.storedTmb1 = fallback.storedTmb1;
         merged.tmb1From = fallback.tmb1From;
@@ -43,7 +61,7 @@ Shared Shared::Over(const Shared& fallback) const
     return merged;
 }
 
-Shared SharedOfCode(const DecodedPages& code, const std::string& file)
+Shared SharedOfCode(const DecodeResult& code, const std::string& file)
 {
     Shared shared;
     AddChoices(shared, code.clock, kClockFields, file);
@@ -52,6 +70,16 @@ Shared SharedOfCode(const DecodedPages& code, const std::string& file)
     if (code.timebase) {
         shared.storedTmb1 = code.timebase->tmb1;
         shared.tmb1From = Str(Info(timebase::kTmb1.reg).name) + " in " + file;
+    }
+    // The last assignment of a register whose page the code does not set.
+    for (auto a = code.assignments.rbegin(); a != code.assignments.rend(); ++a) {
+        if (a->form == AssignmentForm::Disabled || shared.Unread(a->reg) || a->ordinal != a->assignmentsOfRegister)
+            continue;
+        const bool unread = PageUnread(code.clock, kClockFields, a->reg) ||
+                            PageUnread(code.timebase, kTimebaseFields, a->reg) ||
+                            PageUnread(code.adc, kAdcFields, a->reg);
+        if (unread)
+            shared.unread.push_back({a->reg, Str(Info(a->reg).name) + " in " + file + " at line " + std::to_string(a->line)});
     }
     return shared;
 }

@@ -22,20 +22,31 @@ struct SharedChoice {
     int choice;
     std::string from;
 };
+// A register the file assigns in a way its page cannot be read from (a
+// macro, |=): what it makes of the other pages' choices is not known.
+// `where` names it: "OSC_Unit in main.c at line 4".
+struct UnreadRegister {
+    Register reg;
+    std::string where;
+};
 struct Shared {
     std::vector<SharedChoice> choices;  // the first of the same bits counts
     std::optional<int> storedTmb1;
     std::string tmb1From;
+    std::vector<UnreadRegister> unread;
 
     // The choice made for the bits of `setting`, if any.
     const SharedChoice* ChoiceFor(const Setting& setting) const;
+    // Where `reg` is assigned and not read, if it is.
+    const UnreadRegister* Unread(Register reg) const;
     // `this` where it says something, `fallback` where it does not.
     Shared Over(const Shared& fallback) const;
 };
 
 // What the code read from `file` gives the pages: the choices of its
-// records, each made by its register there ("OSC_Unit in main.c"), and
-// its Timebase_Ctrl's TMB1 choice.
-Shared SharedOfCode(const DecodedPages& code, const std::string& file);
+// records, each made by its register there ("OSC_Unit in main.c"), its
+// Timebase_Ctrl's TMB1 choice, and the registers of those pages that it
+// assigns but cannot be read from.
+Shared SharedOfCode(const DecodeResult& code, const std::string& file);
 
 }  // namespace quorvel::cli

@@ -310,17 +310,25 @@ public:
     {
         // The calculator's settings that another page shows (the PLL), as
         // the window shows one choice on both.
+        // What the file sets in a way not read is not known: the calculator
+        // takes it from the option alone.
         for (const Field<ReloadInputs>& field : kReloadInputFields) {
             const SharedChoice* made = shared.ChoiceFor(*field.setting);
-            if (!made)
-                continue;
             const bool given = std::ranges::find(in_.given, field.setting) != in_.given.end();
+            if (!made) {
+                if (const UnreadRegister* unread = shared.Unread(field.setting->reg); unread && !given)
+                    unknown_.push_back({field.setting->option.name, unread->where});
+                continue;
+            }
             if (given && field.Get(in_.set) != made->choice)
                 throw Differs(*field.setting, field.Get(in_.set), made->choice, made->from + " sets");
             field.Set(in_.set, made->choice);
         }
-        if (!shared.storedTmb1)
+        if (!shared.storedTmb1) {
+            if (const UnreadRegister* unread = shared.Unread(timebase::kTmb1.reg); unread && !in_.tmb1Given)
+                unknownTmb1_ = unread->where;
             return;
+        }
         if (in_.tmb1Given && in_.tmb1 != *shared.storedTmb1)
             throw Differs(timebase::kTmb1, in_.tmb1, *shared.storedTmb1,
                           shared.tmb1From + " stores for the source " + InQuotes(TimebaseSourceCaption()));
@@ -359,13 +367,34 @@ private:
             TimerInputs::NeedClock(inputs, timer::kReloadOption);
             record_.reload = ComputedReload{*reload_, ReloadOfValue(inputs, *reload_)->actualFrequency, inputs.wanted};
         } else if (in_.wanted) {
+            RefuseUnknownClock(inputs);
             // As if "初值计算" had been pressed: its reload goes into the reload line.
             const Reload reload = in_.Compute().reload;
             record_.reload = ComputedReload{reload.value, reload.actualFrequency, inputs.wanted};
         }
     }
 
+    // A source whose frequency hangs on what the file sets and cannot be
+    // read from it (the PLL of a Fosc source, TMB1 of the source Timebase):
+    // its reload would be computed for a clock the file may not run.
+    void RefuseUnknownClock(const ReloadInputs& inputs) const
+    {
+        const timer::SourceClock clock = inputs.Source().clock;
+        std::vector<std::pair<std::string_view, std::string>> unknown;
+        if (clock == timer::SourceClock::FoscHalf || clock == timer::SourceClock::Fosc256)
+            unknown = unknown_;
+        if (clock == timer::SourceClock::Timebase && unknownTmb1_)
+            unknown.push_back({timebase::kTmb1.option.name, *unknownTmb1_});
+        for (const auto& [option, where] : unknown) {
+            throw GenerationError{"the reload of the source " + InQuotes(inputs.Source().caption) + " depends on " +
+                                  Dashed(option) + ", and " + where + ", which sets it, is not read: give " +
+                                  Dashed(option)};
+        }
+    }
+
     TimerInputs in_;
+    std::vector<std::pair<std::string_view, std::string>> unknown_;  // option, where the file sets it unread
+    std::optional<std::string> unknownTmb1_;
     std::optional<std::uint16_t> reload_;
     TimerSettings record_;
     bool showComments_ = true;

@@ -368,6 +368,10 @@ private:
         const auto osc = Known(Register::OscUnit);
         return osc ? clock::kPll.ChoiceOfBits(static_cast<std::uint16_t>(*osc & clock::kPll.mask)) : std::nullopt;
     }
+    Origin OriginOf(bool read, Register reg) const
+    {
+        return read ? Origin::Code : Assigned(reg) ? Origin::Unread : Origin::Context;
+    }
     void TakeCalculatorInputs(ReloadInputs& inputs) const
     {
         inputs.pll = PllOfCode().value_or(context_.pll);
@@ -390,10 +394,10 @@ private:
             record.source = *meaning.source;
             const timer::TimerSource& source = record.Source();
             if (source.clock == timer::SourceClock::FoscHalf || source.clock == timer::SourceClock::Fosc256) {
-                meaning.pllOrigin = PllOfCode() ? Origin::Code : Origin::Context;
+                meaning.pllOrigin = OriginOf(PllOfCode().has_value(), Register::OscUnit);
                 meaning.pll = record.pll;
             } else if (source.clock == timer::SourceClock::Timebase) {
-                meaning.timebaseOrigin = Known(Register::TimebaseCtrl) ? Origin::Code : Origin::Context;
+                meaning.timebaseOrigin = OriginOf(Known(Register::TimebaseCtrl).has_value(), Register::TimebaseCtrl);
                 meaning.storedTimebaseCtrl = record.storedTimebaseCtrl;
             }
             meaning.clock = record.Clock();

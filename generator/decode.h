@@ -59,6 +59,7 @@ struct SettingChoice {
 enum class Origin {
     Code,     // an assignment in the code read
     Context,  // not in the code: DecodeContext's value
+    Unread,   // assigned in the code in a way not read (a macro, |=): DecodeContext's value
 };
 
 // What a T0 or T1 reload value means.

@@ -139,6 +139,16 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     return text;
 }
 
+std::string OriginText(Origin origin)
+{
+    switch (origin) {
+    case Origin::Code: return " from code";
+    case Origin::Context: return " assumed";
+    case Origin::Unread: return " assumed, the code's unread";
+    }
+    return " ?";
+}
+
 std::string Describe(const Assignment& a)
 {
     std::string text = std::string(Info(a.reg).name) + "@" + std::to_string(a.line) + a.op +
@@ -161,11 +171,11 @@ std::string Describe(const Assignment& a)
         text += " freq=" + (m.frequency ? std::to_string(*m.frequency) : "?");
         if (m.pll) {
             text += " pll=" + std::string(clock::kPllChoices[static_cast<std::size_t>(*m.pll)].caption) +
-                    (m.pllOrigin == Origin::Code ? " from code" : " assumed");
+                    OriginText(m.pllOrigin);
         }
         if (m.storedTimebaseCtrl) {
             text += " timebase=" + FormatRegisterValue(static_cast<std::uint32_t>(*m.storedTimebaseCtrl)) +
-                    (m.timebaseOrigin == Origin::Code ? " from code" : " assumed");
+                    OriginText(m.timebaseOrigin);
         }
         if (m.commentFrequency)
             text += " wanted=" + *m.commentFrequency + (m.commentAgrees ? "" : " (disagrees)");
@@ -319,6 +329,26 @@ TEST_P(DecodeSnippets, ReadsItsFields)
     const DecodeResult result = DecodeRegisterCode(s.text);
     EXPECT_EQ(Describe(result), s.read);
     EXPECT_TRUE(result.problems.empty()) << ProblemsText(result);
+}
+
+// A register set in a way not read is no better than one not set for the
+// calculator, and the reader says which it is.
+TEST(DecodeReloads, InputsSetUnreadAreSaidToBe)
+{
+    for (const char* text : {"Timebase_Ctrl = TB; OSC_Unit = CLK; T0_Ctrl = 0x1D; T0 = 0xFFF8; T1_Ctrl = 0x0; T1 = 0xD800;",
+                             "Timebase_Ctrl = 1; Timebase_Ctrl |= 2; OSC_Unit = 0x70; OSC_Unit |= 0x60; "
+                             "T0_Ctrl = 0x1D; T0 = 0xFFF8; T1_Ctrl = 0x0; T1 = 0xD800;"}) {
+        const DecodeResult result = DecodeRegisterCode(text);
+        std::vector<std::string> reloads;
+        for (const Assignment& a : result.assignments) {
+            if (a.reload)
+                reloads.push_back(Describe(a));
+        }
+        EXPECT_EQ(reloads, (std::vector<std::string>{
+                               "T0@1=0xFFF8 source=Timebase freq=1 timebase=0x0 assumed, the code's unread",
+                               "T1@1=0xD800 source=Fosc/2 freq=1200 pll=24.576MHz assumed, the code's unread"}))
+            << text;
+    }
 }
 
 const std::string kDefaultClock =

@@ -102,6 +102,19 @@ void tick_init(void)
 )",
                                    true};
 
+// The clock set through a macro and the timebase with |=: neither is read.
+inline constexpr Firmware kClockMacro{"clock.c", R"(#include "reg061.h"
+#define SYS_CLK 0x70	/* 40.96MHz */
+
+void clock_init(void)
+{
+	OSC_Unit = SYS_CLK;
+	Timebase_Ctrl |= 0x3;
+	T0_Ctrl = 0x30;
+	T0 = 0xAE00;
+}
+)"};
+
 inline std::string WithBreaks(std::string_view text, bool crlf)
 {
     std::string out;
