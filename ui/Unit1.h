@@ -154,7 +154,8 @@ private:
     QAction* m_generateAll = nullptr;       // "GenerateAll"
     std::optional<quorvel::ui::FirmwareFile> m_firmware;
     // The pages as they stood when the open file was read or last written:
-    // where the updater refuses the file, what tells whether the pages hold
+    // which pages the user has changed since, the only ones written back,
+    // and where the updater refuses the file, whether the pages hold
     // changes it has not taken.
     std::vector<quorvel::PageSettings> m_pagesAsFile;
 

@@ -109,12 +109,21 @@ std::vector<quorvel::PageSettings> TForm1::allPageSettings() const
     return pages;
 }
 
+// Only the pages the user changed are written back: a page the file sets
+// in part (ADMUX_Ctrl alone) would otherwise gain the statements it lacks
+// (AD_Ctrl, DA_Ctrl) although nothing on it changed.
 quorvel::UpdateResult TForm1::firmwareUpdate()
 {
     quorvel::UpdateOptions options;
     options.skipAbsentPages = true;
     options.comments = showComments() ? quorvel::CommentPolicy::AsInFile : quorvel::CommentPolicy::Never;
-    return quorvel::UpdateFirmware(m_firmware->content.bytes, allPageSettings(), options);
+    const std::vector<quorvel::PageSettings> now = allPageSettings();
+    std::vector<quorvel::PageSettings> changed;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (i >= m_pagesAsFile.size() || now[i] != m_pagesAsFile[i])
+            changed.push_back(now[i]);
+    }
+    return quorvel::UpdateFirmware(m_firmware->content.bytes, changed, options);
 }
 
 bool TForm1::writeBack(const QString& goOn)

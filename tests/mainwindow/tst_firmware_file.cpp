@@ -95,6 +95,15 @@ void TestFirmwareFile::openChangeWriteBack_data()
                QTest::keyClick(pll, Qt::Key_End);  // 49.152MHz
            })
         << false << QStringLiteral("OSC_Unit = 0x30;") << QStringLiteral("OSC_Unit = 0x90;");
+    // The ADC page, which the file sets in part and the user left alone, gains no statement.
+    QTest::addRow("the clock beside a page set in part")
+        << &test::kPotCrLf << Change([](TForm1& w) {
+               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(0);
+               auto* pll = w.findChild<QComboBox*>(QStringLiteral("PLLEdit"));
+               pll->setFocus();
+               QTest::keyClick(pll, Qt::Key_End);  // 49.152MHz
+           })
+        << false << QStringLiteral("\tOSC_Unit = 0x13;") << QStringLiteral("\tOSC_Unit = 0x93;");
     // The reload's sum has the value the timer page keeps: it stays as written.
     QTest::addRow("an interrupt checked beside a reload written as a sum")
         << &test::kTickSum << Change([](TForm1& w) {

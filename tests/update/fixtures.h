@@ -102,6 +102,24 @@ void tick_init(void)
 )",
                                    true};
 
+// The ADC page set in part: a channel picked before each reading, CR LF.
+inline constexpr Firmware kPotCrLf{"pot.c", R"(#include "reg061.h"
+
+void clock_init(void)
+{
+	OSC_Unit = 0x13;
+}
+
+unsigned int read_pot(void)
+{
+	ADMUX_Ctrl = 0x3;
+	while (!(AD_Ctrl & 0x8000))
+		;
+	return AD_Data;
+}
+)",
+                                   true};
+
 // The clock set through a macro and the timebase with |=: neither is read.
 inline constexpr Firmware kClockMacro{"clock.c", R"(#include "reg061.h"
 #define SYS_CLK 0x70	/* 40.96MHz */
