@@ -44,6 +44,15 @@ std::filesystem::file_time_type ModifiedOf(const QString& path)
     return std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()));
 }
 
+// 49.152MHz picked on the clock page, by key.
+void PickLastPll(TForm1& w)
+{
+    w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(0);
+    auto* pll = w.findChild<QComboBox*>(QStringLiteral("PLLEdit"));
+    pll->setFocus();
+    QTest::keyClick(pll, Qt::Key_End);
+}
+
 }  // namespace
 
 class TestFirmwareFile : public FirmwareTest {
@@ -88,21 +97,11 @@ void TestFirmwareFile::openChangeWriteBack_data()
            })
         << true << QStringLiteral("    INT_Ctrl = 0x0400;") << QStringLiteral("    INT_Ctrl = 0x1400;");
     QTest::addRow("the clock, BOM, no comments in the file")
-        << &test::kInitBom << Change([](TForm1& w) {
-               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(0);
-               auto* pll = w.findChild<QComboBox*>(QStringLiteral("PLLEdit"));
-               pll->setFocus();
-               QTest::keyClick(pll, Qt::Key_End);  // 49.152MHz
-           })
+        << &test::kInitBom << Change(PickLastPll)
         << false << QStringLiteral("OSC_Unit = 0x30;") << QStringLiteral("OSC_Unit = 0x90;");
     // The ADC page, which the file sets in part and the user left alone, gains no statement.
     QTest::addRow("the clock beside a page set in part")
-        << &test::kPotCrLf << Change([](TForm1& w) {
-               w.findChild<QTabWidget*>(QStringLiteral("Page"))->setCurrentIndex(0);
-               auto* pll = w.findChild<QComboBox*>(QStringLiteral("PLLEdit"));
-               pll->setFocus();
-               QTest::keyClick(pll, Qt::Key_End);  // 49.152MHz
-           })
+        << &test::kPotCrLf << Change(PickLastPll)
         << false << QStringLiteral("\tOSC_Unit = 0x13;") << QStringLiteral("\tOSC_Unit = 0x93;");
     // The reload's sum has the value the timer page keeps: it stays as written.
     QTest::addRow("an interrupt checked beside a reload written as a sum")
