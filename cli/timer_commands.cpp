@@ -386,9 +386,9 @@ private:
         if (clock == timer::SourceClock::Timebase && unknownTmb1_)
             unknown.push_back({timebase::kTmb1.option.name, *unknownTmb1_});
         for (const auto& [option, where] : unknown) {
-            throw GenerationError{"the reload of the source " + InQuotes(inputs.Source().caption) + " depends on " +
-                                  Dashed(option) + ", and " + where + ", which sets it, is not read: give " +
-                                  Dashed(option)};
+            const std::string dashed = Dashed(option);
+            throw GenerationError{Cat({"the reload of the source ", InQuotes(inputs.Source().caption), " depends on ",
+                                       dashed, ", and ", where, ", which sets it, is not read: give ", dashed})};
         }
     }
 

@@ -8,9 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -40,6 +38,7 @@
 #include "ui/pages/page_controls.h"
 #include "ui/pages/timebase_page.h"
 #include "ui/pages/timer_page.h"
+#include "ui/screen_place.h"
 #include "ui/tab_font.h"
 
 TForm1* Form1 = nullptr;
@@ -71,21 +70,6 @@ constexpr int kToolbarHeight = 97;
 
 // Where the main window's frame stands where it fits: left 200, top 160.
 constexpr QPoint kPlace(200, 160);
-
-// Where a window whose frame is `wanted` stands on `screen`: there when it
-// fits the screen's free area, else moved up and left just enough, and at the
-// area's top left corner when it is larger. At twice the size a 1600 x 1200
-// screen holds 800 x 600 of the window's pixels, and 160 + 500 would leave
-// the window's bottom below the screen's edge.
-QPoint keptOnScreen(QRect wanted, const QScreen& screen)
-{
-    const QRect free = screen.availableGeometry();
-    wanted.moveRight(std::min(wanted.right(), free.right()));
-    wanted.moveBottom(std::min(wanted.bottom(), free.bottom()));
-    wanted.moveLeft(std::max(wanted.left(), free.left()));
-    wanted.moveTop(std::max(wanted.top(), free.top()));
-    return wanted.topLeft();
-}
 
 // Shows a modeless window, or brings it back to the front, minimized or not.
 void bringBack(QWidget* window)
@@ -154,8 +138,8 @@ void TForm1::connectHandlers()
 void TForm1::bindKeys()
 {
     pressOnKeys(Button1, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return)});
-    pressOnKeys(Button6, {QKeySequence(Qt::Key_F1)});
     // Also from the dialogs and the header viewer, as in most programs.
+    pressOnKeys(Button6, {QKeySequence(Qt::Key_F1)}, Qt::ApplicationShortcut);
     pressOnKeys(Button4, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, Qt::ApplicationShortcut);
 
     // The notebook turns its pages on Ctrl+Tab by itself only while the key
@@ -277,21 +261,6 @@ void TForm1::PLLEditClick(int choice) { setPll(choice); }
 
 void TForm1::PLLEdit2Click(int choice) { setPll(choice); }
 
-// The menu keys reach Memo1 as key presses on X11 and Wayland (and in the
-// tests' offscreen platform), but only as context-menu events on Windows.
-bool TForm1::menuKeysComeAsContextMenuEvents()
-{
-    return QGuiApplication::platformName() == QLatin1String("windows");
-}
-
-void TForm1::Memo1MenuAtCursor()
-{
-    // Where the cursor is scrolled out of sight, at the nearest edge of the text.
-    const QRect text = Memo1->viewport()->rect();
-    const QPoint below = Memo1->cursorRect().bottomLeft();
-    Memo1Menu({std::clamp(below.x(), 0, text.right()), std::clamp(below.y(), 0, text.bottom())});
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
@@ -302,26 +271,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 bool TForm1::filterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == Memo1 && !menuKeysComeAsContextMenuEvents()) {
-            const auto& key = *static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-            if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
-                Memo1MenuAtCursor();
-                return true;
-            }
-        }
-        break;
-    case QEvent::ContextMenu:
-        // What a window system makes of the menu keys: X11 sends one for the
-        // Menu key before the key itself, which opens the menu above; Windows
-        // makes one of either key, and of Shift+F10 nothing else.
-        if (watched == Memo1 && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-            if (menuKeysComeAsContextMenuEvents())
-                Memo1MenuAtCursor();
-            return true;
-        }
-        break;
     case QEvent::StyleChange:
         if (watched == Page->tabBar())
             quorvel::ui::fitTabFont(*Page->tabBar());
@@ -357,7 +306,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (!m_placedOnScreen) {
         m_placedOnScreen = true;
         quorvel::ui::runGuarded([this] {
-            const QPoint kept = keptOnScreen(QRect(kPlace, frameGeometry().size()), *screen());
+            const QPoint kept = quorvel::ui::keptOnScreen(QRect(kPlace, frameGeometry().size()), *screen());
             if (kept != kPlace)
                 move(kept);
         });

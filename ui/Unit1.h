@@ -106,8 +106,6 @@ private:
     // Memo1's menu, its own items and "按代码设置页面", at `at` in its viewport.
     void Memo1Menu(const QPoint& at);
     // Shift+F10 or the Menu key: the menu at the text cursor.
-    void Memo1MenuAtCursor();
-    static bool menuKeysComeAsContextMenuEvents();
     void FormResize();
     void FormClose();
     void BannerMouseMove(QObject* over);

@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/links.h"
+#include "ui/menu_keys.h"
 #include "ui/pages/page_controls.h"
 #include "ui/widgets/pictures.h"
 
@@ -98,8 +99,7 @@ void TForm1::buildToolbar()
                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5), &TForm1::GenerateAllClick);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded(this, &TForm1::Memo1Menu));
-    // Shift+F10 and the Menu key open the menu at the text cursor.
-    Memo1->installEventFilter(this);
+    quorvel::ui::openMenuOnMenuKeys(Memo1);
 }
 
 void TForm1::Memo1Menu(const QPoint& at)

@@ -19,13 +19,16 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/header_saver.h"
+#include "ui/menu_keys.h"
 #include "ui/message_box.h"
 #include "ui/rich_edit_requests.h"
+#include "ui/screen_place.h"
 
 TForm5* Form5 = nullptr;
 
 namespace {
 const QString kFileName = QStringLiteral("reg061.h");
+constexpr QPoint kPlace(170, 120);
 
 // Where the save dialog starts before anything was saved: the desktop, or the
 // home folder where there is no desktop folder (a file dialog sent to a
@@ -56,7 +59,7 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     setWindowIcon(quorvel::ui::applicationIcon());
     // move(), not setGeometry(): as for the other windows, 170, 120 is where the
     // frame's corner goes, not the text area's.
-    move(170, 120);
+    move(kPlace);
     resize(700, 520);
     // Only the main window's closing ends the program; an open viewer doesn't keep it alive.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -97,6 +100,7 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent)
     connect(RichEdit1, &QWidget::customContextMenuRequested, this, quorvel::ui::guarded([this](const QPoint& at) {
                 PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at));
             }));
+    quorvel::ui::openMenuOnMenuKeys(RichEdit1);
 
     // Escape closes (hides) the viewer as it does a dialog, whether or not
     // the text area accepts input yet.
@@ -134,7 +138,15 @@ void TForm5::stopHighlighter()
 void TForm5::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    quorvel::ui::runGuarded([this] { FormShow(); });
+    quorvel::ui::runGuarded([this] {
+        // Its first showing, before the window maps: on a small screen or at
+        // a large scale it is made to fit, scroll bars and all.
+        if (!m_placedOnScreen) {
+            m_placedOnScreen = true;
+            quorvel::ui::fitOnScreen(*this, kPlace);
+        }
+        FormShow();
+    });
 }
 
 void TForm5::FormShow()

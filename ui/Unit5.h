@@ -53,6 +53,7 @@ private:
     std::unique_ptr<threadM> m_highlighter;  // after m_requests: the worker goes first
     QString m_lastFolder;  // the folder last confirmed in the save dialog, empty before the first
     bool m_viewerShown = false;
+    bool m_placedOnScreen = false;  // fitted on its screen at its first showing
 };
 
 extern TForm5* Form5;

@@ -27,7 +27,8 @@ private slots:
 };
 
 // Each row gives the focus to a control of the shown, active window (or of
-// the usage dialog) and presses a key there, as the user would.
+// the usage dialog or the header viewer) and presses a key there, as the
+// user would.
 void TestMainWindowKeys::shortcuts_data()
 {
     QTest::addColumn<QString>("focus");
@@ -44,6 +45,8 @@ void TestMainWindowKeys::shortcuts_data()
     row("F1 shows the usage notes", "Button1", {"page:0"}, Qt::Key_F1, "usage notes");
     row("Ctrl+Q quits", "CheckBox1", {"page:0"}, Qt::CTRL | Qt::Key_Q, "closed");
     row("Ctrl+Q in the usage dialog quits", "Form2", {"page:0"}, Qt::CTRL | Qt::Key_Q, "closed");
+    row("Ctrl+Q in the header viewer quits", "Form5", {"page:0"}, Qt::CTRL | Qt::Key_Q, "closed");
+    row("F1 in the header viewer shows the usage notes", "Form5", {"page:0"}, Qt::Key_F1, "usage notes");
     row("Ctrl+Tab in a list turns the page", "PLLEdit", {"page:0"}, Qt::CTRL | Qt::Key_Tab, "page 1");
     row("Ctrl+Tab on the last page", "IntBox0", {"page:4"}, Qt::CTRL | Qt::Key_Tab, "page 0");
     row("Ctrl+Shift+Tab in a list turns back", "TimerEdit", timer, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, "page 1");
@@ -63,9 +66,17 @@ void TestMainWindowKeys::shortcuts()
     run(setup);
     const int page = child<QTabWidget>("Page")->currentIndex();
     m_window->show();
-    QWidget* target = focus == u"Form2" ? static_cast<QWidget*>(Form2) : child<QWidget>(qPrintable(focus));
+    QWidget* target = focus == u"Form2" ? static_cast<QWidget*>(Form2) : nullptr;
+    if (focus == u"Form5") {
+        // Its text area, once the colours are on and it takes input.
+        Form5->show();
+        target = Form5->findChild<QWidget*>(QStringLiteral("RichEdit1"));
+        QTRY_VERIFY_WITH_TIMEOUT(target->isEnabled(), 20000);
+    } else if (!target) {
+        target = child<QWidget>(qPrintable(focus));
+    }
     if (target == Form2)
-        Form2->show();
+        target->show();
     target->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(target->window()));
     target->setFocus();
@@ -84,6 +95,7 @@ void TestMainWindowKeys::shortcuts()
     QCOMPARE(m_window->isVisible(), effect != u"closed");
     QCOMPARE(child<QTabWidget>("Page")->currentIndex(), effect.startsWith(u"page ") ? effect.mid(5).toInt() : page);
     Form2->hide();
+    Form5->hide();
 }
 
 // Return and Enter press the focused push button, as Space does.

@@ -334,6 +334,51 @@ private slots:
         QVERIFY(!viewer.highlighter());  // not before it is shown
     }
 
+    // Shift+F10 and the Menu key open "保存到..." at the text cursor, as in
+    // the code area: on a keyboard without a Menu key, Shift+F10 is the
+    // only way to save the header without a mouse.
+    void menuKeysOpenTheSaveMenu_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<bool>("menuEventFirst");  // as the X server sends the Menu key
+        QTest::addRow("Shift+F10") << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10) << false;
+        QTest::addRow("Menu key") << QKeyCombination(Qt::Key_Menu) << false;
+        QTest::addRow("Menu key after its context menu event") << QKeyCombination(Qt::Key_Menu) << true;
+    }
+
+    void menuKeysOpenTheSaveMenu()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(bool, menuEventFirst);
+        QPlainTextEdit* edit = Edit(*m_done);
+        m_done->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_done.get()));
+        edit->setFocus();
+        // At the start for the test, where the highlighter left it after.
+        const QTextCursor left = edit->textCursor();
+        QTextCursor cursor = left;
+        cursor.movePosition(QTextCursor::Start);
+        edit->setTextCursor(cursor);
+        const auto restore = qScopeGuard([edit, left] { edit->setTextCursor(left); });
+        if (menuEventFirst) {
+            const QPoint at = edit->cursorRect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+            QApplication::sendEvent(edit, &event);
+        }
+        QTest::keyClick(m_done->windowHandle(), key.key(), key.keyboardModifiers());
+
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, "no menu opened");
+        QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu1"));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QPoint below = edit->viewport()->mapToGlobal(edit->cursorRect().bottomLeft());
+        QVERIFY2((menu->pos() - below).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("menu at %1,%2, text cursor at %3,%4")
+                                .arg(menu->pos().x()).arg(menu->pos().y()).arg(below.x()).arg(below.y())));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
     void spans_data()
     {
         QTest::addColumn<int>("line");
