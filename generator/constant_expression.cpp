@@ -259,8 +259,9 @@ private:
         if (n.negative)
             return NotConstant();
         const Type type = left.type;
+        // `1 << 16` would need more bits; `1 >> 16` has no value at all.
         if (n.magnitude >= static_cast<std::uint64_t>(type.bits))
-            return TooLarge();
+            return op == "<<" ? TooLarge() : NotConstant();
         if (op == ">>")  // of a negative value arithmetic, as the compiler does it
             return type.isSigned ? Signed(type, left.s >> n.magnitude) : Unsigned(type, left.u >> n.magnitude);
         const Exact x = ExactOf(left);

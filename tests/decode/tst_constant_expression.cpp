@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Firmware, ConstantExpression, testing::Values(
     ValueCase{"unsigned_shifted_out", "0x8000 << 1", std::nullopt, ProblemKind::TooLarge},
     ValueCase{"wrapped_on_the_way", "(0x8000 + 0x8000) >> 1", std::nullopt, ProblemKind::TooLarge},
     ValueCase{"shift_by_the_width", "1 << 16", std::nullopt, ProblemKind::TooLarge},
+    ValueCase{"right_shift_by_the_width", "1 >> 16", std::nullopt, ProblemKind::NotConstant},
+    ValueCase{"int_into_its_sign_bit_by_a_product", "200 * 200", 0x9C40},
     ValueCase{"above_16_bits", "65536 + 0", std::nullopt, ProblemKind::TooLarge},
     ValueCase{"below_the_lowest_int", "-32769", std::nullopt, ProblemKind::TooLarge},
     ValueCase{"negative_shift_count", "1 << -1", std::nullopt, ProblemKind::NotConstant},
