@@ -88,10 +88,10 @@ void TestAdcPage::buddies()
 void TestAdcPage::tabOrder_data()
 {
     tabOrderColumns();
+    // Of each group of radio buttons only the checked one is a stop.
     QTest::addRow("adc") << "TabSheet4"
-                         << QStringList{"CheckBox6", "RadioButton3", "RadioButton4", "CheckBox8", "CheckBox7",
-                                        "ADCHEdit",  "ADTrEdit",     "RadioButton5", "RadioButton6", "DA0Edit",
-                                        "DA1Edit"};
+                         << QStringList{"CheckBox6", "RadioButton4", "CheckBox8", "CheckBox7", "ADCHEdit",
+                                        "ADTrEdit",  "RadioButton5", "DA0Edit",   "DA1Edit"};
 }
 
 // ---- controls to records, and back -----------------------------------------------

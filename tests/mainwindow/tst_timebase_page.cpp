@@ -2,6 +2,8 @@
 // start, its record, being set from a record, its code.
 #include <QtTest>
 
+#include <QRadioButton>
+
 #include "ui/application.h"
 
 #include "window_test.h"
@@ -25,6 +27,9 @@ private slots:
     void setSettings() { checkSetSettings(); }
     void generation_data();
     void generation() { checkGeneration(); }
+    void tabOrder_data();
+    void tabOrder() { checkTabOrder(); }
+    void arrowKeysPickInAColumn();
 };
 
 // ---- what the page shows at start ---------------------------------------------
@@ -88,6 +93,34 @@ void TestTimebasePage::generation_data()
     QTest::addRow("timebase after clock leaves only its line")
         << 1 << QStringList{"page:0", "gen", "page:1", "click:RadioButton7", "click:RadioButton11"}
         << "Timebase_Ctrl = 0xF;";
+}
+
+// Tab stops at each column's checked button alone.
+void TestTimebasePage::tabOrder_data()
+{
+    tabOrderColumns();
+    QTest::addRow("timebase") << "TabSheet2" << QStringList{"RadioButton10", "RadioButton14"};
+}
+
+// From the checked button the arrow keys pick the next frequency of its
+// column, as in every group of radio buttons, and Tab then stops there.
+void TestTimebasePage::arrowKeysPickInAColumn()
+{
+    run({"page:1"});
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* at128 = child<QRadioButton>("RadioButton10");
+    at128->setFocus();
+    QTest::keyClick(at128, Qt::Key_Up);
+    auto* at256 = child<QRadioButton>("RadioButton9");
+    QVERIFY(at256->isChecked());
+    QCOMPARE(QApplication::focusWidget(), at256);
+    QVERIFY(at256->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(at128->focusPolicy() & Qt::TabFocus));
+    const auto settings = m_window->pageSettings(1);
+    QVERIFY(settings);
+    QCOMPARE(std::get<TimebaseSettings>(*settings).tmb2, 1);
 }
 
 int main(int argc, char** argv)

@@ -134,9 +134,10 @@ void TestTimerPage::accessibleNames_data()
 void TestTimerPage::tabOrder_data()
 {
     tabOrderColumns();
+    // Of the two timers only the checked one is a stop.
     QTest::addRow("timer") << "TabSheet3"
-                           << QStringList{"RadioButton1", "RadioButton2", "PLLEdit2", "TimerEdit", "Edit1",
-                                          "Button5",      "Edit2",        "Edit3",    "CheckBox5", "Edit4"};
+                           << QStringList{"RadioButton1", "PLLEdit2", "TimerEdit", "Edit1", "Button5",
+                                          "Edit2",        "Edit3",    "CheckBox5", "Edit4"};
 }
 
 // ---- controls to records, and back -----------------------------------------------

@@ -125,7 +125,15 @@ QRadioButton* MakeRadioButton(Bindings& bindings, QWidget* group, const Setting&
     if (!captioned)
         button->setAccessibleName(ToQString(setting.caption) + QLatin1Char(' ') + ToQString(c.caption));
     button->setGeometry(geometry);
+    // Tab stops at a group's checked button alone, and the arrow keys move
+    // from it to the others, checking each: a Tab into the group cannot
+    // land on an unchecked button where Space would change the choice.
+    const auto tabStopWhenChecked = [button](bool checked) {
+        button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    QObject::connect(button, &QAbstractButton::toggled, button, guarded(tabStopWhenChecked));
     button->setChecked(choice == setting.defaultChoice);
+    tabStopWhenChecked(button->isChecked());
     bindings.add({&setting, button, choice});
     return button;
 }
