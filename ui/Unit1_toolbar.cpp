@@ -13,6 +13,7 @@
 
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/keyboard_link.h"
 #include "ui/links.h"
 #include "ui/menu_keys.h"
 #include "ui/pages/page_controls.h"
@@ -63,8 +64,10 @@ void TForm1::buildToolbar()
     };
     BannerImage1 = banner("BannerImage1", QStringLiteral(":/pictures/banner1.png"), 8, QStringLiteral("Quorvel 论坛"));
     BannerImage2 = banner("BannerImage2", QStringLiteral(":/pictures/banner2.png"), 48, QStringLiteral("讨论区"));
-    for (QLabel* image : {BannerImage1, BannerImage2})
+    for (QLabel* image : {BannerImage1, BannerImage2}) {
         image->setAccessibleDescription(bannerLink(image).toString());
+        quorvel::ui::openOnKeys(image, [this, image] { quorvel::links::open(bannerLink(image), this); });
+    }
 
     Memo1 = Make<QPlainTextEdit>(Panel2, "Memo1");
     Memo1->setAccessibleName(QStringLiteral("代码"));

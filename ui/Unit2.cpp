@@ -8,6 +8,7 @@
 
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/keyboard_link.h"
 #include "ui/links.h"
 #include "ui/widgets/pictures.h"
 
@@ -30,6 +31,7 @@ QFrame* makeIconPanel(QWidget* parent, const QString& panelName, const QRect& pl
     panel->setFrameShape(QFrame::NoFrame);
     panel->setGeometry(place);
     panel->setMouseTracking(true);
+    panel->setAccessibleName(caption);  // what a screen reader names where Tab stops
 
     auto* icon = new QLabel(panel);
     icon->setObjectName(imageName);
@@ -115,6 +117,10 @@ void TForm2::buildContent()
     m_panel1 = makeIconPanel(this, QStringLiteral("Panel1"), QRect(208, 184, 137, 33),
                              QStringLiteral("Image1"), QStringLiteral(":/icons/update.png"),
                              QStringLiteral("Label1"), QStringLiteral("获取最新版本"), &m_image1);
+
+    // Tab stops at the chat icon, then at the latest version's, as they stand left to right.
+    quorvel::ui::openOnKeys(m_panel2, [this] { Image2Click(); });
+    quorvel::ui::openOnKeys(m_panel1, [this] { Image1Click(); });
 
     for (QObject* watched : {static_cast<QObject*>(this), static_cast<QObject*>(m_panel1),
                              static_cast<QObject*>(m_panel2), static_cast<QObject*>(m_image1),

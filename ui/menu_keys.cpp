@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include "ui/guard.h"
+#include "ui/guarded_filter.h"
 
 namespace quorvel::ui {
 namespace {
@@ -16,20 +16,12 @@ namespace {
 // the tests' offscreen platform), but only as context-menu events on Windows.
 bool menuKeysComeAsContextMenuEvents() { return QGuiApplication::platformName() == QLatin1String("windows"); }
 
-class MenuKeys final : public QObject {
+class MenuKeys final : public GuardedFilter {
 public:
-    explicit MenuKeys(QPlainTextEdit* area) : QObject(area), m_area(area) { area->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        bool handled = false;
-        runGuarded([&] { handled = watched == m_area && filter(*event); });
-        return handled;
-    }
+    explicit MenuKeys(QPlainTextEdit* area) : GuardedFilter(area), m_area(area) {}
 
 private:
-    bool filter(QEvent& event)
+    bool filter(QEvent& event) override
     {
         switch (event.type()) {
         case QEvent::KeyPress: {

@@ -12,6 +12,7 @@
 #include "ui/Unit2.h"
 #include "ui/links.h"
 #include "ui/message_box.h"
+#include "tests/support/keyboard_links.h"
 
 namespace links = quorvel::links;
 
@@ -37,6 +38,7 @@ private slots:
     void linkThatCannotOpenIsShown();
     void pressDraggedOffIconOpensNothing();
     void escapeCloses();
+    void iconsOpenFromTheKeyboard();
 
 private:
     QLabel* image(const char* name) const { return m_form->findChild<QLabel*>(QLatin1String(name)); }
@@ -325,6 +327,21 @@ void UsageDialogTest::escapeCloses()
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_opened.empty());
+}
+
+// Tab stops at the two icons, left to right, a ring shows around the one
+// that has the focus, and Space or Return opens its link.
+void UsageDialogTest::iconsOpenFromTheKeyboard()
+{
+    QVERIFY(showForm());
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    auto* chat = m_form->findChild<QWidget*>(QStringLiteral("Panel2"));
+    auto* latest = m_form->findChild<QWidget*>(QStringLiteral("Panel1"));
+    quorvel::test::TabThroughLinks(m_form.get(), latest, {{chat, Qt::Key_Space}, {latest, Qt::Key_Return}});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_opened, (std::vector<QUrl>{links::chat(), links::latestVersion()}));
 }
 
 QTEST_MAIN(UsageDialogTest)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "ui/links.h"
 #include "ui/memo_code_area.h"
 #include "ui/message_box.h"
+#include "tests/support/keyboard_links.h"
 
 #include "window_test.h"
 
@@ -57,6 +59,7 @@ private slots:
     void resize();
     void readOnly();
     void banners();
+    void bannersOpenFromTheKeyboard();
     void linkThatCannotOpenIsShown_data();
     void linkThatCannotOpenIsShown();
     void toolbarOpensWindows();
@@ -401,6 +404,21 @@ void TestMainWindow::banners()
     QTest::mouseClick(banner2, Qt::LeftButton);
     QCOMPARE(m_opened, (std::vector<QUrl>{quorvel::links::forum1(), quorvel::links::forum2()}));
     QVERIFY(m_boxes.empty());  // opened: nothing to say
+}
+
+// Tab goes on from 文本只读 to the banners, a ring shows around the one that
+// has the focus, and Space or Return opens its link.
+void TestMainWindow::bannersOpenFromTheKeyboard()
+{
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    quorvel::test::TabThroughLinks(m_window.get(), child<QCheckBox>("ReadOnly"),
+                                   {{child<QLabel>("BannerImage1"), Qt::Key_Return},
+                                    {child<QLabel>("BannerImage2"), Qt::Key_Space}});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_opened, (std::vector<QUrl>{quorvel::links::forum1(), quorvel::links::forum2()}));
 }
 
 void TestMainWindow::linkThatCannotOpenIsShown_data()

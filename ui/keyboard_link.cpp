@@ -1,0 +1,86 @@
+#include "ui/keyboard_link.h"
+
+#include <utility>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QWidget>
+
+#include "ui/guarded_filter.h"
+
+namespace quorvel::ui {
+namespace {
+
+// Drawn over the target, as the style draws a focused control's ring; the
+// mouse goes through it to the target.
+class FocusRing final : public QWidget {
+public:
+    explicit FocusRing(QWidget* target) : QWidget(target)
+    {
+        setObjectName(target->objectName() + QStringLiteral("FocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect();
+        option.backgroundColor = palette().color(QPalette::Window);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+};
+
+class KeyboardLink final : public GuardedFilter {
+public:
+    KeyboardLink(QWidget* target, std::function<void()> open)
+        : GuardedFilter(target), m_target(target), m_ring(new FocusRing(target)), m_open(std::move(open))
+    {
+        target->setFocusPolicy(Qt::TabFocus);
+    }
+
+private:
+    bool filter(QEvent& event) override
+    {
+        switch (event.type()) {
+        case QEvent::FocusIn:
+            m_ring->setGeometry(m_target->rect());
+            m_ring->raise();
+            m_ring->show();
+            return false;
+        case QEvent::FocusOut:
+            m_ring->hide();
+            return false;
+        case QEvent::Resize:
+            m_ring->setGeometry(m_target->rect());
+            return false;
+        case QEvent::KeyPress: {
+            const auto& key = static_cast<QKeyEvent&>(event);
+            const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+            const bool opens = key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+            if (!opens || modifiers != Qt::NoModifier || key.isAutoRepeat())
+                return false;
+            m_open();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    QWidget* m_target;
+    FocusRing* m_ring;
+    std::function<void()> m_open;
+};
+
+}  // namespace
+
+void openOnKeys(QWidget* target, std::function<void()> open) { new KeyboardLink(target, std::move(open)); }
+
+}  // namespace quorvel::ui
