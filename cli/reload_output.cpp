@@ -106,7 +106,9 @@ std::vector<std::pair<std::string_view, std::string>> ReloadArguments(const std:
     // A comment's text that quorvel-gen would refuse to write is left out.
     const bool writable = meaning && meaning->commentFrequency &&
                           !CodeTextError(timer::kWantedCaption, *meaning->commentFrequency);
-    if (writable && meaning->commentAgrees) {
+    // The calculator runs again where the page would show the wanted
+    // frequency in Edit1, as the code reader decided.
+    if (writable && !reload.wantedFrequency.empty()) {
         if (meaning->pll && *meaning->pll != timer::kPll2.defaultChoice)
             Value(timer::kPll2.option.name, ChoiceArgument(timer::kPll2, *meaning->pll));
         const int tmb1 = timebase::Tmb1OfStored(meaning->storedTimebaseCtrl.value_or(0));

@@ -420,9 +420,12 @@ private:
             meaning.commentAgrees = meaning.commentGives == value;
         }
         // Edit1 shows the wanted frequency only where it gives this reload, and
-        // never a text the generator would refuse to write.
-        const bool takesWanted =
-            meaning.commentAgrees && !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
+        // never a text the generator would refuse to write; nor where the
+        // clock it was computed for is set in a way not read, for which the
+        // calculator cannot be run again.
+        const bool inputUnread = meaning.pllOrigin == Origin::Unread || meaning.timebaseOrigin == Origin::Unread;
+        const bool takesWanted = meaning.commentAgrees && !inputUnread &&
+                                 !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
         record.wanted = takesWanted ? *meaning.commentFrequency : std::string();
         record.reload = ComputedReload{value, meaning.frequency.value_or(0), record.wanted};
         a.reload = std::move(meaning);

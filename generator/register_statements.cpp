@@ -23,7 +23,21 @@ std::size_t EndOf(const Token& t) { return t.offset + t.text.size(); }
 
 // What follows the ';' at `from` on its line: blanks and one comment that
 // ends there, or other code.
-void ReadTrail(std::string_view text, RegisterStatement& s)
+// Whether the line comment at `begin` ends, before `end`, in a backslash
+// that is a character of its own (not a GBK character's trail byte).
+bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_t end, bool gbk)
+{
+    bool backslash = false;
+    for (std::size_t k = begin; k < end;) {
+        const std::size_t length = gbk && c_lexer::IsGbkPair(text, k) ? 2 : 1;
+        if (text[k] != '\r')
+            backslash = length == 1 && text[k] == '\\';
+        k += length;
+    }
+    return backslash;
+}
+
+void ReadTrail(std::string_view text, RegisterStatement& s, bool gbk)
 {
     const LineSpan line = LineAt(text, s.end == 0 ? 0 : s.end - 1);
     std::size_t k = s.end;
@@ -33,6 +47,7 @@ void ReadTrail(std::string_view text, RegisterStatement& s)
     if (k < line.contentEnd) {
         if (text.compare(k, 2, "//") == 0) {
             s.comment = true;
+            s.commentContinues = EndsInBackslash(text, k + 2, line.contentEnd, gbk);
         } else if (text.compare(k, 2, "/*") == 0) {
             const std::size_t close = text.find("*/", k + 2);
             follows = close == std::string_view::npos || close + 2 > line.contentEnd;
@@ -148,7 +163,7 @@ std::vector<RegisterStatement> FindRegisterStatements(std::string_view text, boo
             else
                 s.form = RegisterStatement::Form::Expression;
         }
-        ReadTrail(text, s);
+        ReadTrail(text, s, gbk);
         s.standing = StandingAt(tokens, t);
         s.inside = s.begin < outerEnd;
         if (!s.inside)

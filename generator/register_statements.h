@@ -38,6 +38,10 @@ struct RegisterStatement {
     std::size_t trailBegin = 0;
     std::size_t trailEnd = 0;
     bool comment = false;      // the trail holds a comment
+    // The trail's line comment ends in a lone backslash: the compiler takes
+    // the next line into it, which a changed comment, a removed line or a
+    // line added after it would change.
+    bool commentContinues = false;
     bool codeFollows = false;  // other code stands after the ';' on its line
     bool inDeadCode = false;   // between #if 0 and its #else, #elif or #endif
     // What the code around needs of the statement, by what comes before it:

@@ -164,6 +164,12 @@ std::string_view FinalBreak(std::string_view text)
 
 std::string LineText(std::int64_t line) { return std::to_string(line); }
 
+std::string CommentGoesOnMessage(std::string_view name)
+{
+    return Cat({name, ": its line comment ends in a backslash, which makes the next line part of it; changing "
+                      "the line would change that one too: change the file by hand"});
+}
+
 std::string BreaksCodeMessage(std::string_view name)
 {
     return Cat({"the ", name, " statement cannot go where it belongs without breaking the code around it: change the "
@@ -400,6 +406,11 @@ private:
         // After a line that holds more than the statement (a '}' closing its
         // block), or after the body of an if without braces, a new line would
         // land outside the statement's block or its condition.
+        if (anchor->commentContinues) {
+            Refuse({Kind::CommentGoesOn, anchor->line, std::string(Info(anchor->reg).name), {}, 0,
+                    CommentGoesOnMessage(Info(anchor->reg).name)});
+            return;
+        }
         if (anchor->standing == RegisterStatement::Standing::Needed || anchor->codeFollows) {
             const Register first = *std::find_if(lines.order.begin(), lines.order.end(), [&](Register reg) {
                 return std::none_of(existing.begin(), existing.end(),
@@ -461,12 +472,17 @@ private:
                     Cat({Info(s.reg).name, ": code follows the statement on its line, where its comment would go"})});
             return;
         }
-        edits_.push_back({s.begin, s.end, line.statement});
         // A line the page writes no comment for keeps the user's, unless
         // comments are left out: only one of Quorvel's that names a wanted
         // frequency, which the new value was not computed for, goes.
         const bool dropComment =
             s.comment && (commentable || options_.comments == CommentPolicy::Never || NamesWantedFrequency(s));
+        if ((wantComment || dropComment) && s.commentContinues) {
+            Refuse({Kind::CommentGoesOn, s.line, std::string(Info(s.reg).name), {}, 0,
+                    CommentGoesOnMessage(Info(s.reg).name)});
+            return;
+        }
+        edits_.push_back({s.begin, s.end, line.statement});
         if (wantComment || dropComment)
             edits_.push_back({s.trailBegin, s.trailEnd, wantComment ? line.comment : std::string()});
     }
@@ -478,6 +494,11 @@ private:
     // labelled one (the label may be left before a '}').
     void Remove(const RegisterStatement& s)
     {
+        if (s.commentContinues) {
+            Refuse({Kind::CommentGoesOn, s.line, std::string(Info(s.reg).name), {}, 0,
+                    CommentGoesOnMessage(Info(s.reg).name)});
+            return;
+        }
         if (s.standing != RegisterStatement::Standing::Own) {
             const std::string name(Info(s.reg).name);
             Refuse({Kind::RemovalBreaksCode, s.line, name, {}, 0,

@@ -65,6 +65,7 @@ struct UpdateRefusal {
         NotEncodable,    // a line holds characters that GBK has no code for
         BreaksCode,      // a line written would not stand as a statement of its own where it goes
         RemovalBreaksCode,  // a statement the page no longer writes cannot be taken out on its own
+        CommentGoesOn,   // the statement's line comment ends in a backslash, which takes the next line into it
     };
     Kind kind;
     std::int64_t line = 0;  // 1-based; 0: the whole file, or the page

@@ -177,6 +177,9 @@ QString RefusalText(const UpdateRefusal& refusal)
         return where + QStringLiteral("%1 语句无法插入而不破坏周围的代码，请手工修改文件").arg(name);
     case Kind::RemovalBreaksCode:
         return where + QStringLiteral("%1：页面不再写这一句，而删去它会破坏周围的代码，请手工修改文件").arg(name);
+    case Kind::CommentGoesOn:
+        return where + QStringLiteral("%1：行尾注释以“\\”结尾，下一行也属于这条注释，改动这一行会连带改变下一行，请手工修改文件")
+                           .arg(name);
     }
     return ToQString(refusal.message);
 }

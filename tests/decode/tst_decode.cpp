@@ -351,6 +351,23 @@ TEST(DecodeReloads, InputsSetUnreadAreSaidToBe)
     }
 }
 
+// The wanted frequency a reload's comment names is not offered for the
+// calculator to run again where the clock it was computed for is set in a
+// way not read: --commands writes the reload as it is (--reload).
+TEST(DecodeReloads, AWantedFrequencyOverAnUnreadInputIsNotTaken)
+{
+    const std::string reload = "T0_Ctrl = 0x1D;\nT0 = 0xFFF8;\t//T0频率设置为：1Hz\n";
+    const auto wanted = [](const std::string& text) {
+        const DecodeResult result = DecodeRegisterCode(text);
+        const std::optional<TimerSettings>& t0 = result.Timer(TimerId::T0);
+        return t0 && t0->reload ? t0->reload->wantedFrequency : std::string("(no reload)");
+    };
+    EXPECT_EQ(wanted(reload), "1");
+    EXPECT_EQ(wanted("Timebase_Ctrl = 0x0;\n" + reload), "1");
+    EXPECT_EQ(wanted("Timebase_Ctrl = TB;\n" + reload), "");
+    EXPECT_EQ(wanted("Timebase_Ctrl = 0x0;\nTimebase_Ctrl |= 0x1;\n" + reload), "");
+}
+
 const std::string kDefaultClock =
     "PLL Timer (Fosc)=24.576MHz CPU Clock=Fosc/8 自动弱振模式=on 睡眠时时钟仍工作=on";
 

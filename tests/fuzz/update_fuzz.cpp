@@ -90,11 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // assigned twice, an assignment that #if 0 leaves out, a missing
             // register whose line would break the code where it goes, and a
             // statement no longer written that cannot be taken out on its
-            // own. A constant expression is a value, as a literal is.
+            // own, and a line whose comment takes the next line into it. A
+            // constant expression is a value, as a literal is.
             using Kind = quorvel::UpdateRefusal::Kind;
             for (const quorvel::UpdateRefusal& refusal : result.refusals)
                 Require(refusal.kind == Kind::AssignedTwice || refusal.kind == Kind::InDeadCode ||
-                            refusal.kind == Kind::Overlapping ||
+                            refusal.kind == Kind::Overlapping || refusal.kind == Kind::CommentGoesOn ||
                             refusal.kind == Kind::BreaksCode || refusal.kind == Kind::RemovalBreaksCode,
                         "a file read without a problem is refused for another reason");
         }

@@ -487,6 +487,13 @@ const RefusalRow kRefusalRows[] = {
     {"a macro", "T0_Ctrl = 0x34;\nT0 = TIMER_RELOAD;\n", {Timer(TimerId::T0, "4096Hz", "100")},
      {{Kind::Expression, 2}}},
     {"a compound assignment", "INT_Ctrl |= 0x0004;\n", {Interrupts({2})}, {{Kind::Compound, 1}}},
+    // The compiler takes the line after a line comment's backslash into the comment.
+    {"a new comment where the old one takes the next line", "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz \\\nPWM0 = 3;\n",
+     {Timer(TimerId::T0, "4096Hz", "1000")}, {{Kind::CommentGoesOn, 2}}},
+    {"a line taken out whose comment takes the next line", "T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t// D:\\fw\\\r\nx = 1;\r\n",
+     {Timer(TimerId::T0, "4096Hz", {})}, {{Kind::CommentGoesOn, 2}}},
+    {"a line added after one whose comment takes the next line", "T0_Ctrl = 0x34;\t// 4096Hz \\\r\nx = 1;\r\n",
+     {Timer(TimerId::T0, "4096Hz", "1000")}, {{Kind::CommentGoesOn, 1}}},
     {"no semicolon", "void f(void)\n{\n\tOSC_Unit = 0x30\n}\n", {Clock(0, 0)}, {{Kind::Unterminated, 3}}},
     {"neither UTF-8 nor GBK", "OSC_Unit = 0x30;\t//\xFF\xFF\n", {Clock(0, 0)}, {{Kind::NotText, 0}}},
     {"none of the page's statements", "int main(void) { return 0; }\n", {Clock(0, 0)}, {{Kind::NoStatement, 0}}},
@@ -573,6 +580,17 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
                                       "        //T0频率设置为：100Hz", "//T0频率设置为：100Hz \t", "\t\t//T0频率设置为：100Hz"})
         EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n");
     EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
+}
+
+// A GBK character whose trail byte is 0x5C ends a comment as any other
+// character does: the line after it is code, and a line goes in after it.
+TEST(Update, AGbkTrailByteIsNoBackslash)
+{
+    const auto gbk = [](const std::string& utf8) { return std::get<std::string>(Utf8ToGbk(utf8)); };
+    const UpdateResult result = UpdateFirmware(gbk("T0_Ctrl = 0x34;\t// 睡眠較淺\r\nx = 1;\r\n"),
+                                               std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "1000")});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, gbk("T0_Ctrl = 0x34;\t// 睡眠較淺\r\nT0 = 0xFFFB;\t//T0频率设置为：1000Hz\r\nx = 1;\r\n"));
 }
 
 // A refused right side is quoted as the reader has it: comments left out,
