@@ -164,12 +164,6 @@ std::string_view FinalBreak(std::string_view text)
 
 std::string LineText(std::int64_t line) { return std::to_string(line); }
 
-std::string CommentGoesOnMessage(std::string_view name)
-{
-    return Cat({name, ": its line comment ends in a backslash, which makes the next line part of it; changing "
-                      "the line would change that one too: change the file by hand"});
-}
-
 std::string BreaksCodeMessage(std::string_view name)
 {
     return Cat({"the ", name, " statement cannot go where it belongs without breaking the code around it: change the "
@@ -403,14 +397,15 @@ private:
         }
         if (missing.empty())
             return;
+        // After a line whose comment takes the next line, a new line would
+        // be comment.
+        if (anchor->commentContinues) {
+            RefuseCommentGoesOn(*anchor);
+            return;
+        }
         // After a line that holds more than the statement (a '}' closing its
         // block), or after the body of an if without braces, a new line would
         // land outside the statement's block or its condition.
-        if (anchor->commentContinues) {
-            Refuse({Kind::CommentGoesOn, anchor->line, std::string(Info(anchor->reg).name), {}, 0,
-                    CommentGoesOnMessage(Info(anchor->reg).name)});
-            return;
-        }
         if (anchor->standing == RegisterStatement::Standing::Needed || anchor->codeFollows) {
             const Register first = *std::find_if(lines.order.begin(), lines.order.end(), [&](Register reg) {
                 return std::none_of(existing.begin(), existing.end(),
@@ -447,6 +442,16 @@ private:
         }
     }
 
+    // The statement's line comment takes the next line into it: the line
+    // can be neither given another comment, nor taken out, nor followed.
+    void RefuseCommentGoesOn(const RegisterStatement& s)
+    {
+        const std::string_view name = Info(s.reg).name;
+        Refuse({Kind::CommentGoesOn, s.line, std::string(name), {}, 0,
+                Cat({name, ": its line comment ends in a backslash, which makes the next line part of it; changing "
+                           "the line would change that one too: change the file by hand"})});
+    }
+
     void Replace(const RegisterStatement& s, const GeneratedLine& with, const GeneratedLine& without)
     {
         const bool commentable = !with.comment.empty();
@@ -478,8 +483,7 @@ private:
         const bool dropComment =
             s.comment && (commentable || options_.comments == CommentPolicy::Never || NamesWantedFrequency(s));
         if ((wantComment || dropComment) && s.commentContinues) {
-            Refuse({Kind::CommentGoesOn, s.line, std::string(Info(s.reg).name), {}, 0,
-                    CommentGoesOnMessage(Info(s.reg).name)});
+            RefuseCommentGoesOn(s);
             return;
         }
         edits_.push_back({s.begin, s.end, line.statement});
@@ -495,8 +499,7 @@ private:
     void Remove(const RegisterStatement& s)
     {
         if (s.commentContinues) {
-            Refuse({Kind::CommentGoesOn, s.line, std::string(Info(s.reg).name), {}, 0,
-                    CommentGoesOnMessage(Info(s.reg).name)});
+            RefuseCommentGoesOn(s);
             return;
         }
         if (s.standing != RegisterStatement::Standing::Own) {
