@@ -72,14 +72,14 @@ Shared SharedOfCode(const DecodeResult& code, const std::string& file)
         shared.tmb1From = Str(Info(timebase::kTmb1.reg).name) + " in " + file;
     }
     // The last assignment of a register whose page the code does not set.
-    for (auto a = code.assignments.rbegin(); a != code.assignments.rend(); ++a) {
-        if (a->form == AssignmentForm::Disabled || shared.Unread(a->reg) || a->ordinal != a->assignmentsOfRegister)
+    for (const Assignment& a : code.assignments) {
+        if (a.form == AssignmentForm::Disabled || a.ordinal != a.assignmentsOfRegister)
             continue;
-        const bool unread = PageUnread(code.clock, kClockFields, a->reg) ||
-                            PageUnread(code.timebase, kTimebaseFields, a->reg) ||
-                            PageUnread(code.adc, kAdcFields, a->reg);
+        const bool unread = PageUnread(code.clock, kClockFields, a.reg) ||
+                            PageUnread(code.timebase, kTimebaseFields, a.reg) ||
+                            PageUnread(code.adc, kAdcFields, a.reg);
         if (unread)
-            shared.unread.push_back({a->reg, Str(Info(a->reg).name) + " in " + file + " at line " + std::to_string(a->line)});
+            shared.unread.push_back({a.reg, Str(Info(a.reg).name) + " in " + file + " at line " + std::to_string(a.line)});
     }
     return shared;
 }

@@ -63,6 +63,22 @@ inline bool IsGbkPair(std::string_view text, std::size_t at)
            byte(at + 1) != 0x7F && byte(at + 1) != 0xFF;
 }
 
+// Whether text[begin, end) ends in a backslash that is a character of its
+// own, not a GBK character's trail byte (a CR before the line's break left
+// out): a line comment on a line that ends so takes the next line too.
+// `begin` is where a character starts.
+inline bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_t end, bool gbk)
+{
+    bool backslash = false;
+    for (std::size_t k = begin; k < end;) {
+        const std::size_t length = gbk && IsGbkPair(text, k) ? 2 : 1;
+        if (text[k] != '\r')
+            backslash = length == 1 && text[k] == '\\';
+        k += length;
+    }
+    return backslash;
+}
+
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // How the bytes of a text are to be read.
@@ -118,32 +134,21 @@ public:
             // line, as the compiler splices lines before it drops comments;
             // its text is that of its first line.
             if (text_.compare(i_, 2, "//") == 0) {
-                const LineNumber line = line_;
-                std::size_t bodyEnd = std::string_view::npos;
-                std::size_t k = i_ + 2;
-                bool spliced = false;  // the character before is a lone backslash
-                while (k < n) {
-                    if (text_[k] == '\n') {
-                        if (bodyEnd == std::string_view::npos)
-                            bodyEnd = k > i_ + 2 && text_[k - 1] == '\r' ? k - 1 : k;
-                        if (!spliced)
-                            break;
-                        ++line_;
-                        spliced = false;
-                        ++k;
-                        continue;
-                    }
-                    const std::size_t length = CharLength(k);
-                    if (text_[k] != '\r')
-                        spliced = length == 1 && text_[k] == '\\';
-                    k += length;
-                }
-                k = std::min(k, n);
-                if (bodyEnd == std::string_view::npos)
-                    bodyEnd = k;
+                const std::size_t begin = i_ + 2;
+                std::size_t end = text_.find('\n', begin);
+                if (end == std::string_view::npos)
+                    end = n;
+                const std::size_t bodyEnd = end > begin && text_[end - 1] == '\r' ? end - 1 : end;
                 if (firstComment_.line == 0)
-                    firstComment_ = {line, i_, bodyEnd};
-                i_ = k;
+                    firstComment_ = {line_, i_, bodyEnd};
+                for (std::size_t from = begin; end < n && EndsInBackslash(text_, from, end, gbk_);) {
+                    ++line_;
+                    from = end + 1;
+                    end = text_.find('\n', from);
+                    if (end == std::string_view::npos)
+                        end = n;
+                }
+                i_ = end;
                 continue;
             }
             if (text_.compare(i_, 2, "/*") == 0) {

@@ -106,12 +106,13 @@ public:
             return *fault_;
         if (!value || at_ != tokens_.size())
             return ValueFault{ProblemKind::NotConstant, {}};
-        // The register takes the value's low 16 bits; a value that fits in
-        // 16 bits neither as unsigned nor as signed (`0x10000`) is refused.
-        const std::int64_t v = value->type.isSigned ? value->s : static_cast<std::int64_t>(value->u);
-        if (value->type.isSigned ? v < -0x8000 || v > 0xFFFF : value->u > 0xFFFF)
-            return ValueFault{ProblemKind::TooLarge, {}};
-        return static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu);
+        // The register takes the value's low 16 bits, as an unsigned int
+        // takes it on assignment; a value that fits in 16 bits neither as
+        // unsigned nor as signed (`0x10000`) is refused.
+        const std::optional<Value> stored = InType(Type{16, false}, ExactOf(*value));
+        if (!stored)
+            return *fault_;
+        return static_cast<std::uint16_t>(stored->u);
     }
 
 private:

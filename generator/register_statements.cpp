@@ -23,20 +23,6 @@ std::size_t EndOf(const Token& t) { return t.offset + t.text.size(); }
 
 // What follows the ';' at `from` on its line: blanks and one comment that
 // ends there, or other code.
-// Whether the line comment at `begin` ends, before `end`, in a backslash
-// that is a character of its own (not a GBK character's trail byte).
-bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_t end, bool gbk)
-{
-    bool backslash = false;
-    for (std::size_t k = begin; k < end;) {
-        const std::size_t length = gbk && c_lexer::IsGbkPair(text, k) ? 2 : 1;
-        if (text[k] != '\r')
-            backslash = length == 1 && text[k] == '\\';
-        k += length;
-    }
-    return backslash;
-}
-
 void ReadTrail(std::string_view text, RegisterStatement& s, bool gbk)
 {
     const LineSpan line = LineAt(text, s.end == 0 ? 0 : s.end - 1);
@@ -47,7 +33,7 @@ void ReadTrail(std::string_view text, RegisterStatement& s, bool gbk)
     if (k < line.contentEnd) {
         if (text.compare(k, 2, "//") == 0) {
             s.comment = true;
-            s.commentContinues = EndsInBackslash(text, k + 2, line.contentEnd, gbk);
+            s.commentContinues = c_lexer::EndsInBackslash(text, k + 2, line.contentEnd, gbk);
         } else if (text.compare(k, 2, "/*") == 0) {
             const std::size_t close = text.find("*/", k + 2);
             follows = close == std::string_view::npos || close + 2 > line.contentEnd;
