@@ -78,7 +78,7 @@ struct FirmwareFile {
 std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path);
 
 // A failure to read or write the file as the window words it, the path as
-// the system writes paths: "无法替换 C:\\fw\\main.c：Permission denied".
+// the system writes paths: "无法替换 C:\\fw\\main.c：拒绝访问，没有权限".
 QString FileFailureText(const FileFailure& failure);
 
 // The updater's refusal as the window words it: "第7行 T0：……".

@@ -17,6 +17,7 @@ public:
 protected:
     // True: the event is handled, and goes no further.
     virtual bool filter(QEvent& event) = 0;
+    QWidget* watched() const { return m_watched; }
 
     bool eventFilter(QObject* object, QEvent* event) final
     {

@@ -40,7 +40,7 @@ protected:
 class KeyboardLink final : public GuardedFilter {
 public:
     KeyboardLink(QWidget* target, std::function<void()> open)
-        : GuardedFilter(target), m_target(target), m_ring(new FocusRing(target)), m_open(std::move(open))
+        : GuardedFilter(target), m_ring(new FocusRing(target)), m_open(std::move(open))
     {
         target->setFocusPolicy(Qt::TabFocus);
     }
@@ -50,7 +50,7 @@ private:
     {
         switch (event.type()) {
         case QEvent::FocusIn:
-            m_ring->setGeometry(m_target->rect());
+            m_ring->setGeometry(watched()->rect());
             m_ring->raise();
             m_ring->show();
             return false;
@@ -58,7 +58,7 @@ private:
             m_ring->hide();
             return false;
         case QEvent::Resize:
-            m_ring->setGeometry(m_target->rect());
+            m_ring->setGeometry(watched()->rect());
             return false;
         case QEvent::KeyPress: {
             const auto& key = static_cast<QKeyEvent&>(event);
@@ -74,7 +74,6 @@ private:
         }
     }
 
-    QWidget* m_target;
     FocusRing* m_ring;
     std::function<void()> m_open;
 };
