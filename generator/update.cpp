@@ -8,6 +8,7 @@
 #include <optional>
 #include <variant>
 
+#include "generator/c_lexer.h"
 #include "generator/code_area.h"
 #include "generator/decode.h"
 #include "generator/format.h"
@@ -126,13 +127,13 @@ bool OnlyBlanks(std::string_view text)
 }
 
 // A trail, or a line's comment with what goes before it, without the
-// blanks around it: the comment's own text.
+// blanks around it (a form feed or a vertical tab as much as a space): the
+// comment's own text.
 std::string_view WithoutBlanks(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
+    while (!text.empty() && c_lexer::IsBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
+    while (!text.empty() && c_lexer::IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }

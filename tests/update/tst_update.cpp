@@ -567,7 +567,8 @@ TEST(Update, StatementsThatTheCodeAroundLetChange)
 // The same reload for another wanted frequency: the comment is rewritten
 // where it is the timer page's, which names the frequency, and a comment of
 // the user's stays as it is; so does the page's own for the same frequency,
-// whatever blanks stand around it.
+// whatever blanks stand around it (a form feed and a vertical tab are blanks
+// to the compiler as a space is).
 TEST(Update, TheSameReloadKeepsAUsersComment)
 {
     const auto updated = [](const std::string& comment) {
@@ -577,7 +578,8 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
         return result.text;
     };
     for (const std::string comment : {"\t// my reload", "  /* my reload */", "\t//T0频率设置为：100Hz",
-                                      "        //T0频率设置为：100Hz", "//T0频率设置为：100Hz \t", "\t\t//T0频率设置为：100Hz"})
+                                      "        //T0频率设置为：100Hz", "//T0频率设置为：100Hz \t", "\t\t//T0频率设置为：100Hz",
+                                      "\v//T0频率设置为：100Hz", "\f //T0频率设置为：100Hz\v"})
         EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n");
     EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
 }
