@@ -62,7 +62,7 @@ std::optional<std::string> FrequencyOfComment(TimerId t, std::string_view commen
     static const std::array<CommentAround, 2> kAround = {ReloadCommentAround(TimerId::T0),
                                                         ReloadCommentAround(TimerId::T1)};
     const CommentAround& around = kAround[static_cast<std::size_t>(t)];
-    while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\t'))
+    while (!comment.empty() && IsBlank(comment.back()))
         comment.remove_suffix(1);
     if (comment.size() < around.before.size() + around.after.size() || !comment.starts_with(around.before) ||
         !comment.ends_with(around.after))

@@ -581,7 +581,8 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
                                       "        //T0频率设置为：100Hz", "//T0频率设置为：100Hz \t", "\t\t//T0频率设置为：100Hz",
                                       "\v//T0频率设置为：100Hz", "\f //T0频率设置为：100Hz\v"})
         EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;" + comment + "\n");
-    EXPECT_EQ(updated("\t//T0频率设置为：50Hz"), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n");
+    for (const std::string comment : {"\t//T0频率设置为：50Hz", "\t//T0频率设置为：50Hz\f"})
+        EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n") << comment;
 }
 
 // A GBK character whose trail byte is 0x5C ends a comment as any other
