@@ -79,6 +79,22 @@ inline bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_
     return backslash;
 }
 
+// The line of the first CR followed by anything but an LF, if there is one.
+// The compiler ends a line there as at an LF; lines here end at LF alone, so
+// a line comment before such a CR would take in the code after it. A CR
+// that ends the text only ends its last line.
+inline std::optional<LineNumber> LoneCarriageReturn(std::string_view text)
+{
+    LineNumber line = 1;
+    for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+        if (text[k] == '\n')
+            ++line;
+        else if (text[k] == '\r' && text[k + 1] != '\n')
+            return line;
+    }
+    return std::nullopt;
+}
+
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // How the bytes of a text are to be read.

@@ -175,6 +175,8 @@ private:
             problems_.Add(ProblemAt(ProblemKind::UnterminatedComment, *line));
         if (const auto line = reader.Lexed().UnterminatedDisabled())
             problems_.Add(ProblemAt(ProblemKind::UnterminatedDisabled, *line));
+        if (const auto line = LoneCarriageReturn(text_))
+            problems_.Add(ProblemAt(ProblemKind::LoneCarriageReturn, *line));
         problems_.Flush();
     }
 

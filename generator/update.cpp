@@ -182,6 +182,14 @@ public:
     {
         if (!ReadEncoding())
             return Finish();
+        // Lines end at an LF here; where the compiler ends one at a CR too,
+        // a change to a line comment before it could take code into the comment.
+        if (const auto line = c_lexer::LoneCarriageReturn(bytes_)) {
+            Refuse({Kind::LoneCarriageReturn, *line, {}, {}, 0,
+                    "a CR stands without an LF after it, where the compiler ends a line and Quorvel does not: a "
+                    "change could take the code after it into a comment; give the file LF or CR LF line breaks"});
+            return Finish();
+        }
         statements_ = FindRegisterStatements(bytes_, result_.encoding == FileEncoding::Gbk);
         decoded_ = DecodeRegisterCode(utf8_);
         std::vector<Register> asked;

@@ -679,6 +679,9 @@ INSTANTIATE_TEST_SUITE_P(
                  K(3, ProblemKind::UnterminatedComment)},
         PartCase{"unterminated_if_0", kGoodLines + "#if 0\nINT_Ctrl = 0x80;\n", "clock,timebase",
                  K(3, ProblemKind::UnterminatedDisabled)},
+        // A line the compiler ends at a CR: INT_Ctrl is code to it, comment here.
+        PartCase{"lone_cr", kGoodLines + "// interrupts\rINT_Ctrl = 0x80;\n", "clock,timebase",
+                 K(3, ProblemKind::LoneCarriageReturn)},
         PartCase{"one_message_a_line_and_kind", "T0 = 1; T0 = 2; T0 = 3; PWM0 = 1;\nT0 = 4;", "",
                  K(1, ProblemKind::NeedsControl) + "+3 " + K(2, ProblemKind::NeedsControl)},
         PartCase{"line_order_with_an_early_unterminated_if", "OSC_Unit = 0x13;\n#if 0\n#if 1\n/* open\n", "clock",

@@ -62,6 +62,7 @@ private slots:
     void openChangeWriteBack();
     void cancelledOrUnchangedLeavesTheFile();
     void refusalNamesEveryReason();
+    void loneCarriageReturnIsNamedAndLeavesTheFile();
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
     void fileThatIsNoTextIsNotOpened();
@@ -184,6 +185,27 @@ void TestFirmwareFile::refusalNamesEveryReason()
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("第2行 INT_Ctrl：又一次赋值（第1行已赋值）")), qPrintable(m_boxes[0].text));
     QVERIFY2(m_boxes[0].text.contains(QStringLiteral("第2行 INT_Ctrl：用 |= 修改而不是赋值")), qPrintable(m_boxes[0].text));
+    QCOMPARE(ReadBytes(path), text);
+}
+
+// The compiler ends a line at a CR alone: the interrupt line after the
+// comment is code to it. Opening says so; writing back is refused.
+void TestFirmwareFile::loneCarriageReturnIsNamedAndLeavesTheFile()
+{
+    const QString path = m_dir->filePath(QStringLiteral("mac.c"));
+    const std::string text = "OSC_Unit = 0x30;\t// clock\rINT_Ctrl = 0x2000;\r";
+    WriteBytes(path, text);
+    open(path);
+    const QString problem = QStringLiteral("第1行 回车符（CR）后面没有换行符（LF）");
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.contains(problem), qPrintable(m_boxes[0].text));
+    PickLastPll(*m_window);
+    m_boxes.clear();
+    writeBack();
+    QVERIFY(m_writeBacks.empty());
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes[0].text.contains(problem + QStringLiteral("：编译器在此换行，本程序不换行")), qPrintable(m_boxes[0].text));
     QCOMPARE(ReadBytes(path), text);
 }
 

@@ -495,6 +495,12 @@ const RefusalRow kRefusalRows[] = {
     {"a line added after one whose comment takes the next line", "T0_Ctrl = 0x34;\t// 4096Hz \\\r\nx = 1;\r\n",
      {Timer(TimerId::T0, "4096Hz", "1000")}, {{Kind::CommentGoesOn, 1}}},
     {"no semicolon", "void f(void)\n{\n\tOSC_Unit = 0x30\n}\n", {Clock(0, 0)}, {{Kind::Unterminated, 3}}},
+    // The compiler ends a line at a CR that no LF follows: the new comment
+    // would take INT_Ctrl's statement in.
+    {"a CR without an LF", "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\rINT_Ctrl = 0x2000;\n",
+     {Timer(TimerId::T0, "4096Hz", "200")}, {{Kind::LoneCarriageReturn, 2}}},
+    {"line breaks by CR alone", "OSC_Unit = 0x30;\t// clock\rvoid f(void) { }\r", {Clock(0, 0)},
+     {{Kind::LoneCarriageReturn, 1}}},
     {"neither UTF-8 nor GBK", "OSC_Unit = 0x30;\t//\xFF\xFF\n", {Clock(0, 0)}, {{Kind::NotText, 0}}},
     {"none of the page's statements", "int main(void) { return 0; }\n", {Clock(0, 0)}, {{Kind::NoStatement, 0}}},
     {"the same timer twice", "T0_Ctrl = 0x34;\n", {Timer(TimerId::T0, "4096Hz", {}), Timer(TimerId::T0, "2Hz", {})},
