@@ -196,6 +196,7 @@ std::string_view ProblemKindName(ProblemKind kind)
     case ProblemKind::UnterminatedComment: return "unterminated_comment";
     case ProblemKind::UnterminatedDisabled: return "unterminated_disabled";
     case ProblemKind::LoneCarriageReturn: return "lone_cr";
+    case ProblemKind::JoinedLine: return "joined_line";
     case ProblemKind::NotTerminated: return "not_terminated";
     case ProblemKind::NoValue: return "no_value";
     case ProblemKind::NameInValue: return "name_in_value";

@@ -21,6 +21,10 @@ std::string ProblemMessage(const Problem& p)
     case ProblemKind::UnterminatedDisabled:
         text = "#if 0 without #endif: the preprocessor drops the rest of the text";
         break;
+    case ProblemKind::JoinedLine:
+        text = "a backslash ends the line outside a comment or a directive: the compiler joins the next line to "
+               "it, the code reader does not, so the code around it may be read otherwise than it is compiled";
+        break;
     case ProblemKind::LoneCarriageReturn:
         text = "a CR without an LF after it: the compiler ends the line there, the code reader only at an LF, so "
                "the code after it may be read otherwise than it is compiled; give the file LF or CR LF line breaks";

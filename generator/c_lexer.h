@@ -64,15 +64,15 @@ inline bool IsGbkPair(std::string_view text, std::size_t at)
 }
 
 // Whether text[begin, end) ends in a backslash that is a character of its
-// own, not a GBK character's trail byte (a CR before the line's break left
-// out): a line comment on a line that ends so takes the next line too.
-// `begin` is where a character starts.
+// own, not a GBK character's trail byte (blanks after it left out, as the
+// compiler leaves them out): a line comment on a line that ends so takes
+// the next line too. `begin` is where a character starts.
 inline bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_t end, bool gbk)
 {
     bool backslash = false;
     for (std::size_t k = begin; k < end;) {
         const std::size_t length = gbk && IsGbkPair(text, k) ? 2 : 1;
-        if (text[k] != '\r')
+        if (!IsBlank(text[k]))
             backslash = length == 1 && text[k] == '\\';
         k += length;
     }
@@ -144,6 +144,8 @@ public:
                 continue;
             }
             lineStart_ = false;
+            if (c == '\\' && !joinedLine_ && SpliceEnd(i_) != std::string_view::npos)
+                joinedLine_ = line_;
             // A comment ends at an LF or a "*/", neither of which can be a
             // GBK character's trail byte: its end is found by bytes. A line
             // comment whose line ends in a backslash goes on over the next
@@ -190,6 +192,10 @@ public:
     // The first line comment passed over on the way to the last token (line
     // 0 when there was none): after a statement's ';', the one on its line.
     const LineComment& FirstComment() const { return firstComment_; }
+    // Where a backslash outside comments and directives first ends a line,
+    // once reached: the compiler joins the next line to it, and tokens here
+    // do not (a name or a number is split, a statement read otherwise).
+    std::optional<LineNumber> JoinedLine() const { return joinedLine_; }
     // Where a "/*" without its "*/" starts, once reached.
     std::optional<LineNumber> UnterminatedComment() const { return unterminatedComment_; }
     // Where the outermost group the preprocessor drops starts, when the text
@@ -230,6 +236,19 @@ private:
         return token;
     }
 
+    // Where the line after the backslash at `k` starts, when the backslash
+    // ends its line (blanks may stand between, as the compiler allows):
+    // the compiler joins the two lines. npos otherwise.
+    std::size_t SpliceEnd(std::size_t k) const
+    {
+        if (text_[k] != '\\')
+            return std::string_view::npos;
+        std::size_t j = k + 1;
+        while (j < text_.size() && IsBlank(text_[j]))
+            ++j;
+        return j < text_.size() && text_[j] == '\n' ? j + 1 : std::string_view::npos;
+    }
+
     // The bytes of the character at `at`: 2 for a GBK pair, else 1 (a UTF-8
     // character's other bytes are no ASCII, and read one by one).
     std::size_t CharLength(std::size_t at) const { return gbk_ && IsGbkPair(text_, at) ? 2 : 1; }
@@ -243,8 +262,11 @@ private:
             // Up to the matching quote, or the end of the line for an unclosed
             // one; a backslash escapes the character after it.
             std::size_t k = i_ + 1;
-            while (k < n && text_[k] != c && text_[k] != '\n')
+            while (k < n && text_[k] != c && text_[k] != '\n') {
+                if (text_[k] == '\\' && !joinedLine_ && SpliceEnd(k) != std::string_view::npos)
+                    joinedLine_ = line_;
                 k += text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? 1 + CharLength(k + 1) : CharLength(k);
+            }
             const std::size_t end = k < n && text_[k] == c ? k + 1 : k;
             return Make(TokenKind::Other, end - i_);
         }
@@ -305,11 +327,8 @@ private:
         while (k < n && text_[k] != '\n') {
             if (CharLength(k) == 2) {
                 keep(2);
-            } else if (text_[k] == '\\' && k + 1 < n && text_[k + 1] == '\n') {
-                k += 2;
-                ++line_;
-            } else if (text_[k] == '\\' && k + 2 < n && text_[k + 1] == '\r' && text_[k + 2] == '\n') {
-                k += 3;
+            } else if (const std::size_t next = SpliceEnd(k); next != std::string_view::npos) {
+                k = next;
                 ++line_;
             } else if (text_.compare(k, 2, "//") == 0) {
                 while (k < n && text_[k] != '\n')
@@ -394,6 +413,7 @@ private:
     std::uint64_t droppedDepth_ = 0;  // groups open inside the innermost dropped one
     LineComment firstComment_;
     std::optional<LineNumber> unterminatedComment_;
+    std::optional<LineNumber> joinedLine_;
     std::uint64_t tokens_ = 0;
 };
 

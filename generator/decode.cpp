@@ -177,6 +177,8 @@ private:
             problems_.Add(ProblemAt(ProblemKind::UnterminatedDisabled, *line));
         if (const auto line = LoneCarriageReturn(text_))
             problems_.Add(ProblemAt(ProblemKind::LoneCarriageReturn, *line));
+        if (const auto line = reader.Lexed().JoinedLine())
+            problems_.Add(ProblemAt(ProblemKind::JoinedLine, *line));
         problems_.Flush();
     }
 

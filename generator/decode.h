@@ -145,6 +145,7 @@ enum class ProblemKind {
     UnterminatedComment,  // a "/*" without its "*/": the rest of the text is a comment
     UnterminatedDisabled, // an "#if 0" without its "#endif": the rest of the text is dropped
     LoneCarriageReturn,   // a CR without an LF after it, where the compiler ends a line and the reader does not
+    JoinedLine,           // a backslash ends a line of code: the compiler joins the next line to it, the reader does not
     NotTerminated,        // the statement does not end with ';'
     NoValue,              // `NAME = ;`
     NameInValue,          // text: the right side; word: its first name (a macro, a variable)
@@ -213,8 +214,8 @@ struct DecodeCounts {
 
 // Told what the code means, in the order of the text: each assignment
 // (disabled ones too) and each problem. A problem's line is never before
-// the line of what was told before it, but for UnterminatedDisabled and
-// LoneCarriageReturn, told last. The references live only for the call.
+// the line of what was told before it, but for UnterminatedDisabled,
+// LoneCarriageReturn and JoinedLine, told last. The references live only for the call.
 class DecodeSink {
 public:
     virtual ~DecodeSink() = default;

@@ -192,6 +192,15 @@ public:
         }
         statements_ = FindRegisterStatements(bytes_, result_.encoding == FileEncoding::Gbk);
         decoded_ = DecodeRegisterCode(utf8_);
+        // The statements around such a line are not found as the compiler has them.
+        for (const Problem& p : decoded_.problems) {
+            if (p.kind == ProblemKind::JoinedLine) {
+                Refuse({Kind::JoinedLine, p.line, {}, {}, 0,
+                        "a backslash ends the line outside a comment or a directive, which joins the next line to it "
+                        "for the compiler but not for Quorvel: change the file by hand"});
+                return Finish();
+            }
+        }
         std::vector<Register> asked;
         // In the order of the notebook, as quorvel-gen writes several pages:
         // lines appended at the end follow it (a timer given twice, in the

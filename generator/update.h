@@ -67,6 +67,7 @@ struct UpdateRefusal {
         RemovalBreaksCode,  // a statement the page no longer writes cannot be taken out on its own
         CommentGoesOn,   // the statement's line comment ends in a backslash, which takes the next line into it
     LoneCarriageReturn,  // a CR without an LF after it: a line break to the compiler, none to the updater
+    JoinedLine,      // a backslash ends a line of code: the compiler joins the next line to it, the updater does not
     };
     Kind kind;
     std::int64_t line = 0;  // 1-based; 0: the whole file, or the page

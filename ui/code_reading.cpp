@@ -136,6 +136,10 @@ QString problemText(const Problem& p)
     case ProblemKind::UnterminatedDisabled:
         text = QStringLiteral("“#if 0”没有对应的“#endif”：其后的代码全不编译");
         break;
+    case ProblemKind::JoinedLine:
+        text = QStringLiteral("行尾的“\\”不在注释或预处理行中：编译器把下一行接到这一行，本程序不接，"
+                              "附近的代码可能读得与编译的不同");
+        break;
     case ProblemKind::LoneCarriageReturn:
         text = QStringLiteral("回车符（CR）后面没有换行符（LF）：编译器在此换行，本程序只在 LF 处换行，"
                               "其后的代码可能读得与编译的不同；请把文件的换行改为 LF 或 CR LF");

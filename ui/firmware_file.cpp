@@ -180,6 +180,8 @@ QString RefusalText(const UpdateRefusal& refusal)
     case Kind::CommentGoesOn:
         return where + QStringLiteral("%1：行尾注释以“\\”结尾，下一行也属于这条注释，改动这一行会连带改变下一行，请手工修改文件")
                            .arg(name);
+    case Kind::JoinedLine:
+        return where + QStringLiteral("行尾的“\\”不在注释或预处理行中：编译器把下一行接到这一行，本程序不接，请手工修改文件");
     case Kind::LoneCarriageReturn:
         return where + QStringLiteral("回车符（CR）后面没有换行符（LF）：编译器在此换行，本程序不换行，"
                                       "改动可能把其后的代码并入注释；请把文件的换行改为 LF 或 CR LF");

@@ -682,6 +682,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A line the compiler ends at a CR: INT_Ctrl is code to it, comment here.
         PartCase{"lone_cr", kGoodLines + "// interrupts\rINT_Ctrl = 0x80;\n", "clock,timebase",
                  K(3, ProblemKind::LoneCarriageReturn)},
+        // The compiler joins a line that ends in a backslash to the next
+        // one, blanks after the backslash or not: in code the reader does
+        // not, and says so; a directive and a line comment go on.
+        PartCase{"joined_line", kGoodLines + "INT_Ctrl = 0x80;\nPWM0 \\\n\t= 7;\n", "clock,timebase,interrupt",
+                 K(4, ProblemKind::JoinedLine)},
+        PartCase{"joined_line_in_a_string", kGoodLines + "puts(\"a \\ \r\nb\");\n", "clock,timebase",
+                 K(3, ProblemKind::JoinedLine)},
+        PartCase{"directive_and_comment_going_on_past_blanks",
+                 kGoodLines + "#define X 1 \\ \nINT_Ctrl = 0x80;\n// x \\\t\r\nDA_Ctrl = 0x7;\n", "clock,timebase", ""},
         PartCase{"one_message_a_line_and_kind", "T0 = 1; T0 = 2; T0 = 3; PWM0 = 1;\nT0 = 4;", "",
                  K(1, ProblemKind::NeedsControl) + "+3 " + K(2, ProblemKind::NeedsControl)},
         PartCase{"line_order_with_an_early_unterminated_if", "OSC_Unit = 0x13;\n#if 0\n#if 1\n/* open\n", "clock",

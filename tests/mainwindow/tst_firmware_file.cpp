@@ -62,7 +62,8 @@ private slots:
     void openChangeWriteBack();
     void cancelledOrUnchangedLeavesTheFile();
     void refusalNamesEveryReason();
-    void loneCarriageReturnIsNamedAndLeavesTheFile();
+    void lineBreakReadOtherwiseIsNamedAndLeavesTheFile_data();
+    void lineBreakReadOtherwiseIsNamedAndLeavesTheFile();
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
     void fileThatIsNoTextIsNotOpened();
@@ -188,15 +189,31 @@ void TestFirmwareFile::refusalNamesEveryReason()
     QCOMPARE(ReadBytes(path), text);
 }
 
-// The compiler ends a line at a CR alone: the interrupt line after the
-// comment is code to it. Opening says so; writing back is refused.
-void TestFirmwareFile::loneCarriageReturnIsNamedAndLeavesTheFile()
+// Lines the compiler breaks or joins otherwise than the code reader: a CR
+// alone ends one (the interrupt line after the comment is code to it), a
+// backslash at the end of a line of code joins the next one. Opening says
+// so; writing back is refused.
+void TestFirmwareFile::lineBreakReadOtherwiseIsNamedAndLeavesTheFile_data()
 {
-    const QString path = m_dir->filePath(QStringLiteral("mac.c"));
-    const std::string text = "OSC_Unit = 0x30;\t// clock\rINT_Ctrl = 0x2000;\r";
-    WriteBytes(path, text);
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem");  // as the opening box lists it
+    QTest::addColumn<QString>("refusal");  // as the write-back box gives it
+    QTest::addRow("a CR alone") << QByteArray("OSC_Unit = 0x30;\t// clock\rINT_Ctrl = 0x2000;\r")
+                                << QStringLiteral("第1行 回车符（CR）后面没有换行符（LF）：编译器在此换行")
+                                << QStringLiteral("第1行 回车符（CR）后面没有换行符（LF）：编译器在此换行，本程序不换行");
+    QTest::addRow("a line of code joined") << QByteArray("OSC_Unit = 0x30;\r\nPWM0 \\\r\n\t= 7;\r\n")
+                                           << QStringLiteral("第2行 行尾的“\\”不在注释或预处理行中")
+                                           << QStringLiteral("第2行 行尾的“\\”不在注释或预处理行中：编译器把下一行接到这一行，本程序不接，请手工修改文件");
+}
+
+void TestFirmwareFile::lineBreakReadOtherwiseIsNamedAndLeavesTheFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+    QFETCH(QString, refusal);
+    const QString path = m_dir->filePath(QStringLiteral("breaks.c"));
+    WriteBytes(path, text.toStdString());
     open(path);
-    const QString problem = QStringLiteral("第1行 回车符（CR）后面没有换行符（LF）");
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QVERIFY2(m_boxes[0].text.contains(problem), qPrintable(m_boxes[0].text));
     PickLastPll(*m_window);
@@ -205,8 +222,8 @@ void TestFirmwareFile::loneCarriageReturnIsNamedAndLeavesTheFile()
     QVERIFY(m_writeBacks.empty());
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(m_boxes[0].text.contains(problem + QStringLiteral("：编译器在此换行，本程序不换行")), qPrintable(m_boxes[0].text));
-    QCOMPARE(ReadBytes(path), text);
+    QVERIFY2(m_boxes[0].text.contains(refusal), qPrintable(m_boxes[0].text));
+    QCOMPARE(ReadBytes(path), text.toStdString());
 }
 
 void TestFirmwareFile::writeFaultLeavesTheFile_data()

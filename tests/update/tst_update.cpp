@@ -494,6 +494,11 @@ const RefusalRow kRefusalRows[] = {
      {Timer(TimerId::T0, "4096Hz", {})}, {{Kind::CommentGoesOn, 2}}},
     {"a line added after one whose comment takes the next line", "T0_Ctrl = 0x34;\t// 4096Hz \\\r\nx = 1;\r\n",
      {Timer(TimerId::T0, "4096Hz", "1000")}, {{Kind::CommentGoesOn, 1}}},
+    {"a comment that takes the next line past blanks", "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t// x \\ \t\nPWM0 = 3;\n",
+     {Timer(TimerId::T0, "4096Hz", "1000")}, {{Kind::CommentGoesOn, 2}}},
+    // Found as the compiler does not have it, PWM0 = 7 would stay and win.
+    {"a line of code joined to the next", "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\nPWM0 \\\n\t= 7;\n",
+     {Timer(TimerId::T0, "4096Hz", "100", "3")}, {{Kind::JoinedLine, 3}}},
     {"no semicolon", "void f(void)\n{\n\tOSC_Unit = 0x30\n}\n", {Clock(0, 0)}, {{Kind::Unterminated, 3}}},
     // The compiler ends a line at a CR that no LF follows: the new comment
     // would take INT_Ctrl's statement in.
