@@ -307,6 +307,8 @@ private:
                 }
                 while (!right.empty() && right.back() == ' ')
                     right.pop_back();
+                // Cut as the reader cuts it: a right side may run for pages.
+                right = Excerpt(right);
                 Refuse({Kind::Expression, s.line, name, right, 0,
                         Cat({name, " is set to ", right.empty() ? "nothing" : right,
                              ", not to a number: what to write in its place is not clear"})});

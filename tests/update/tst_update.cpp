@@ -617,6 +617,14 @@ TEST(Update, ARefusalQuotesTheRightSideAsRead)
     EXPECT_EQ(result.refusals.front().detail, "RELOAD + 1");
     EXPECT_EQ(result.refusals.front().message,
               "T0 is set to RELOAD + 1, not to a number: what to write in its place is not clear");
+
+    // A long one is cut as the reader cuts it.
+    std::string terms = "INT_Ctrl = MASK";
+    for (int k = 0; k < 5000; ++k)
+        terms += " | 0x0";
+    const UpdateResult cut = UpdateFirmware(terms + ";\n", std::vector<PageSettings>{Interrupts({})});
+    ASSERT_EQ(cut.refusals.size(), 1u);
+    EXPECT_EQ(cut.refusals.front().detail, "MASK | 0x0 | 0x0 | 0x0 | 0x0 | 0x0 | 0x0 | 0x0 | 0x0 | 0x0 |…");
 }
 
 // A constant expression is a value as a literal is: where the page keeps
