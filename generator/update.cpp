@@ -268,7 +268,8 @@ private:
             }
             if (s.inDeadCode) {
                 Refuse({Kind::InDeadCode, s.line, name, {}, 0,
-                        name + " is assigned inside #if 0: whether that line is meant is not clear"});
+                        name + " is assigned in code the preprocessor leaves out (#if 0, or the #else of #if 1): "
+                               "whether that line is meant is not clear"});
                 continue;
             }
             // Assigned again: refused, and what else is wrong with it named too.
@@ -494,7 +495,8 @@ private:
         }
         if (wantComment && s.codeFollows) {
             Refuse({Kind::CommentAfterCode, s.line, std::string(Info(s.reg).name), {}, 0,
-                    Cat({Info(s.reg).name, ": code follows the statement on its line, where its comment would go"})});
+                    Cat({Info(s.reg).name, ": code, a second comment or a comment that runs on to the next line follows "
+                                           "the statement, where its comment would go"})});
             return;
         }
         // A line the page writes no comment for keeps the user's, unless

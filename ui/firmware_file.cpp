@@ -154,7 +154,7 @@ QString RefusalText(const UpdateRefusal& refusal)
     case Kind::AssignedTwice:
         return where + QStringLiteral("%1：又一次赋值（第%2行已赋值），不清楚该改哪一句").arg(name).arg(refusal.other);
     case Kind::InDeadCode:
-        return where + QStringLiteral("%1：在 #if 0 中赋值，不清楚这一句是否有效").arg(name);
+        return where + QStringLiteral("%1：在预处理时去掉的代码中赋值（#if 0，或 #if 1 的 #else），不清楚这一句是否有效").arg(name);
     case Kind::Expression:
         return where + QStringLiteral("%1：赋的是表达式或宏（%2），不是数值").arg(name, detail);
     case Kind::Compound:
@@ -168,7 +168,7 @@ QString RefusalText(const UpdateRefusal& refusal)
     case Kind::PageTwice:
         return QStringLiteral("%1 页出现了两次").arg(name);
     case Kind::CommentAfterCode:
-        return where + QStringLiteral("%1：语句后还有代码，注释无处可写").arg(name);
+        return where + QStringLiteral("%1：语句后还有代码、第二条注释或跨行的注释，注释无处可写").arg(name);
     case Kind::Generation:
         return QStringLiteral("%1：%2").arg(name, detail);
     case Kind::NotEncodable:

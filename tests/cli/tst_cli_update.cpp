@@ -319,7 +319,8 @@ TEST(Update, EveryRefusalNamedAndTheFileUntouched)
     EXPECT_EQ(result.code, 1);
     EXPECT_TRUE(result.out.empty());
     const std::string file = path.string();
-    EXPECT_EQ(result.err, "quorvel-gen: " + file + ":4: T0 is assigned inside #if 0: whether that line is meant is not clear\n"
+    EXPECT_EQ(result.err, "quorvel-gen: " + file + ":4: T0 is assigned in code the preprocessor leaves out (#if 0, or the #else of #if 1): "
+                          "whether that line is meant is not clear\n"
                           "quorvel-gen: " + file + ":7: T0 is set to TIMER_RELOAD, not to a number: what to write in its place is not clear\n"
                           "quorvel-gen: " + file + ":8: INT_Ctrl is changed with |=, not set: it cannot be replaced by a setting\n"
                           "quorvel-gen: " + file + ":9: T0_Ctrl is assigned again, after line 6: which of the statements to change is not clear\n"
