@@ -138,12 +138,16 @@ std::string_view WithoutBlanks(std::string_view text)
     return text;
 }
 
-std::string_view Indentation(std::string_view text, const LineSpan& line)
+// The spaces and tabs a line starts with; a form feed or a vertical tab
+// among them breaks a page, not a new line's indentation.
+std::string Indentation(std::string_view text, const LineSpan& line)
 {
-    std::size_t k = line.begin;
-    while (k < line.contentEnd && (text[k] == ' ' || text[k] == '\t'))
-        ++k;
-    return text.substr(line.begin, k - line.begin);
+    std::string indent;
+    for (std::size_t k = line.begin; k < line.contentEnd && c_lexer::IsBlank(text[k]) && text[k] != '\r'; ++k) {
+        if (text[k] == ' ' || text[k] == '\t')
+            indent += text[k];
+    }
+    return indent;
 }
 
 // The break the file's first line ends with; CR LF, the code area's, when it has none.
@@ -548,7 +552,7 @@ private:
     void InsertAfter(const RegisterStatement& anchor, const std::vector<std::string>& lines)
     {
         const LineSpan last = LineAt(bytes_, anchor.end - 1);
-        const std::string_view indent = Indentation(bytes_, LineAt(bytes_, anchor.begin));
+        const std::string indent = Indentation(bytes_, LineAt(bytes_, anchor.begin));
         std::string_view lineBreak = bytes_.substr(last.contentEnd, last.end - last.contentEnd);
         std::string text;
         if (lineBreak.empty()) {

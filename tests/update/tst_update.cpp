@@ -575,6 +575,19 @@ TEST(Update, StatementsThatTheCodeAroundLetChange)
                            "\tswitch (m) {\n\tcase 1: T1_Ctrl = 0x4;\n\tT1 = 0xFFD7;\n\t}\n}\n");
 }
 
+// A line added takes the indentation of the line it follows; a form feed or
+// a vertical tab there breaks a page and is not repeated.
+TEST(Update, AnAddedLineIsIndentedAsTheLineBefore)
+{
+    const std::pair<std::string, std::string> kIndents[] = {
+        {"\t", "\t"}, {"    ", "    "}, {"\f\t", "\t"}, {"\v\t", "\t"}, {"\t\f ", "\t "}, {"\f", ""}};
+    for (const auto& [indent, added] : kIndents) {
+        const UpdateResult result = UpdateFirmware("void f(void)\n{\n" + indent + "T0_Ctrl = 0x34;\n}\n",
+                                                   std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "100")});
+        EXPECT_EQ(result.text, "void f(void)\n{\n" + indent + "T0_Ctrl = 0x34;\n" + added + "T0 = 0xFFD7;\n}\n");
+    }
+}
+
 // The same reload for another wanted frequency: the comment is rewritten
 // where it is the timer page's, which names the frequency, and a comment of
 // the user's stays as it is; so does the page's own for the same frequency,
