@@ -571,7 +571,9 @@ private:
     {
         const std::string_view lineBreak = FirstBreak(bytes_);
         std::string text;
-        if (!bytes_.empty() && bytes_.back() != '\n')
+        // A BOM alone is no line to end.
+        const bool noLine = bytes_.empty() || (result_.encoding != FileEncoding::Gbk && bytes_ == c_lexer::kUtf8Bom);
+        if (!noLine && bytes_.back() != '\n')
             text += FinalBreak(bytes_);
         for (const Register reg : lines.order) {
             const GeneratedLine& line = (comments ? lines.with : lines.without).at(reg);

@@ -336,6 +336,15 @@ TEST(Update, ALastLineEndingWithACrGetsItsLf)
     EXPECT_EQ(appended.text, "int x;\r\nOSC_Unit = 0x30;\r\n");
 }
 
+// A file of a BOM alone has no line yet: the appended lines come first.
+TEST(Update, AppendedToABomAloneNoEmptyLineComesFirst)
+{
+    const UpdateResult result = UpdateFirmware("\xEF\xBB\xBF", std::vector<PageSettings>{Clock(1, 0)},
+                                               {.comments = CommentPolicy::Never, .append = true});
+    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
+    EXPECT_EQ(result.text, "\xEF\xBB\xBFOSC_Unit = 0x30;\r\n");
+}
+
 // ---- the fixed point -----------------------------------------------------------
 
 // The file's text as the code reader is given it: UTF-8 as it lies, or GBK converted.
