@@ -79,17 +79,19 @@ inline bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_
     return backslash;
 }
 
-// The line of the first CR followed by anything but an LF, if there is one.
-// The compiler ends a line there as at an LF; lines here end at LF alone, so
-// a line comment before such a CR would take in the code after it. A CR
-// that ends the text only ends its last line.
+// The line of the first CR followed by anything but an LF or another CR,
+// if there is one. The compiler ends a line there as at an LF; lines here
+// end at LF alone, so a line comment before such a CR would take in the
+// code after it. CRs before an LF (a CR CR LF of a file converted twice)
+// only end a line with empty ones, and a CR that ends the text only ends
+// its last line.
 inline std::optional<LineNumber> LoneCarriageReturn(std::string_view text)
 {
     LineNumber line = 1;
     for (std::size_t k = 0; k + 1 < text.size(); ++k) {
         if (text[k] == '\n')
             ++line;
-        else if (text[k] == '\r' && text[k + 1] != '\n')
+        else if (text[k] == '\r' && text[k + 1] != '\n' && text[k + 1] != '\r')
             return line;
     }
     return std::nullopt;

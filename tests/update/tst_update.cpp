@@ -336,6 +336,20 @@ TEST(Update, ALastLineEndingWithACrGetsItsLf)
     EXPECT_EQ(appended.text, "int x;\r\nOSC_Unit = 0x30;\r\n");
 }
 
+// CRs before a CR LF, as a file converted twice has them, only end lines
+// with empty ones: nothing follows them on the line to be taken into a
+// comment.
+TEST(Update, CrsBeforeACrLfAreNoLoneCr)
+{
+    const std::string text = "T0_Ctrl = 0x34;\r\r\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\r\r\r\nx = 1;\r\r\n";
+    const UpdateResult same = UpdateFirmware(text, std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "100")});
+    ASSERT_TRUE(same.refusals.empty()) << same.refusals.front().message;
+    EXPECT_FALSE(same.Changed(text));
+    const UpdateResult changed = UpdateFirmware(text, std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "200")});
+    ASSERT_TRUE(changed.refusals.empty()) << changed.refusals.front().message;
+    EXPECT_EQ(changed.text, "T0_Ctrl = 0x34;\r\r\nT0 = 0xFFEB;\t//T0频率设置为：200Hz\r\nx = 1;\r\r\n");
+}
+
 // A file of a BOM alone has no line yet: the appended lines come first.
 TEST(Update, AppendedToABomAloneNoEmptyLineComesFirst)
 {
