@@ -186,18 +186,20 @@ public:
     {
         if (!ReadEncoding())
             return Finish();
-        // Lines end at an LF here; where the compiler ends one at a CR too,
-        // a change to a line comment before it could take code into the comment.
-        if (const auto line = c_lexer::LoneCarriageReturn(bytes_)) {
-            Refuse({Kind::LoneCarriageReturn, *line, {}, {}, 0,
-                    "a CR stands without an LF after it, where the compiler ends a line and Quorvel does not: a "
-                    "change could take the code after it into a comment; give the file LF or CR LF line breaks"});
-            return Finish();
-        }
         statements_ = FindRegisterStatements(bytes_, result_.encoding == FileEncoding::Gbk);
         decoded_ = DecodeRegisterCode(utf8_);
-        // The statements around such a line are not found as the compiler has them.
+        // Lines end at an LF here, and a backslash at the end of a line of
+        // code joins nothing: where the compiler ends or joins lines
+        // otherwise (the reader names where), a change to a line comment
+        // could take code into it, and statements are not found as the
+        // compiler has them.
         for (const Problem& p : decoded_.problems) {
+            if (p.kind == ProblemKind::LoneCarriageReturn) {
+                Refuse({Kind::LoneCarriageReturn, p.line, {}, {}, 0,
+                        "a CR stands without an LF after it, where the compiler ends a line and Quorvel does not: a "
+                        "change could take the code after it into a comment; give the file LF or CR LF line breaks"});
+                return Finish();
+            }
             if (p.kind == ProblemKind::JoinedLine) {
                 Refuse({Kind::JoinedLine, p.line, {}, {}, 0,
                         "a backslash ends the line outside a comment or a directive, which joins the next line to it "
