@@ -197,6 +197,7 @@ std::string_view ProblemKindName(ProblemKind kind)
     case ProblemKind::UnterminatedDisabled: return "unterminated_disabled";
     case ProblemKind::LoneCarriageReturn: return "lone_cr";
     case ProblemKind::JoinedLine: return "joined_line";
+    case ProblemKind::GbkBackslash: return "gbk_backslash";
     case ProblemKind::NotTerminated: return "not_terminated";
     case ProblemKind::NoValue: return "no_value";
     case ProblemKind::NameInValue: return "name_in_value";
@@ -304,12 +305,14 @@ DecodeOutput DecodeAndWrite(std::string_view bytes, DecodeForm form, const Outpu
     DecodeOutput output;
     std::string converted;
     std::string_view text = bytes;
+    DecodeContext context;
     if (IsValidUtf8(bytes)) {
         output.encoding = InputEncoding::Utf8;
     } else if (auto utf8 = GbkToUtf8(bytes); std::string* gbk = std::get_if<std::string>(&utf8)) {
         output.encoding = InputEncoding::Gbk;
         converted = std::move(*gbk);
         text = converted;
+        context.gbk = bytes;
     } else {
         output.encoding = InputEncoding::Other;
     }
@@ -317,7 +320,7 @@ DecodeOutput DecodeAndWrite(std::string_view bytes, DecodeForm form, const Outpu
         output.text = "{\n  \"schema\": 2,\n  \"encoding\": " + JsonString(EncodingName(output.encoding)) +
                       ",\n  \"assignments\": [";
     OutputSink sink(form, output, write);
-    const DecodeSummary summary = DecodeRegisterCode(text, {}, sink);
+    const DecodeSummary summary = DecodeRegisterCode(text, context, sink);
     output.counts = summary.counts;
     switch (form) {
     case DecodeForm::Report:

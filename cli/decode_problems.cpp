@@ -25,6 +25,13 @@ std::string ProblemMessage(const Problem& p)
         text = "a backslash ends the line outside a comment or a directive: the compiler joins the next line to "
                "it, the code reader does not, so the code around it may be read otherwise than it is compiled";
         break;
+    case ProblemKind::GbkBackslash:
+        text = "the GBK character " + (p.text.empty() ? std::string() : p.text + " ") +
+               "ends in the byte of a backslash, which a compiler that reads the file byte by byte takes for one "
+               "(ending a line comment, it joins the next line to the comment; in a literal, it escapes the byte "
+               "after it), and one that reads GBK and the code reader do not: the code around it may be compiled "
+               "otherwise than it is read";
+        break;
     case ProblemKind::LoneCarriageReturn:
         text = "a CR without an LF after it: the compiler ends the line there, the code reader only at an LF, so "
                "the code after it may be read otherwise than it is compiled; give the file LF or CR LF line breaks";

@@ -32,6 +32,10 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 inline bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigit(c); }
+// A byte of a character beyond ASCII (UTF-8, or GBK's lead byte): the
+// compiler takes such characters into names, so that 计数T0 is one name
+// and no T0.
+inline bool IsNonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // Longest first, so that "<<=" is not read as "<<" and "=".
 inline constexpr std::string_view kPunctuators[] = {
@@ -79,6 +83,17 @@ inline bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_
     return backslash;
 }
 
+// A GBK character whose second byte is a backslash (乗 is 0x81 0x5C), where
+// a compiler that reads the file byte by byte takes that byte for one: at
+// the end of a line comment, where it joins the next line to the comment,
+// in a string or character literal, where it escapes the byte after it, and
+// in a directive or in code. The reader, as a compiler that reads GBK,
+// takes the character whole: the two read different code.
+struct GbkBackslash {
+    LineNumber line = 0;
+    std::size_t offset = 0;  // of the character's first byte
+};
+
 // The line of the first CR followed by anything but an LF or another CR,
 // if there is one. The compiler ends a line there as at an LF; lines here
 // end at LF alone, so a line comment before such a CR would take in the
@@ -107,10 +122,10 @@ enum class Bytes {
 
 // Tokens one at a time. Comments, string and character literals and
 // preprocessor lines are read over, so that a register named in them is not
-// taken for an assignment. Bytes of UTF-8 outside comments and literals
-// become tokens of their own, and so does each GBK character: no rule
-// matches them. Lines are counted at LF; a CR, a form feed and a vertical
-// tab are blanks. Offsets are into the text as given, BOM and all.
+// taken for an assignment. Characters beyond ASCII outside comments and
+// literals (UTF-8, or GBK read in pairs) are parts of names, as the
+// compiler reads them. Lines are counted at LF; a CR, a form feed and a
+// vertical tab are blanks. Offsets are into the text as given, BOM and all.
 //
 // The conditional directives are followed: a group under "#if 0", or the
 // "#else" of an "#if 1", is code the preprocessor drops, and its tokens come
@@ -161,14 +176,7 @@ public:
                 const std::size_t bodyEnd = end > begin && text_[end - 1] == '\r' ? end - 1 : end;
                 if (firstComment_.line == 0)
                     firstComment_ = {line_, i_, bodyEnd};
-                for (std::size_t from = begin; end < n && EndsInBackslash(text_, from, end, gbk_);) {
-                    ++line_;
-                    from = end + 1;
-                    end = text_.find('\n', from);
-                    if (end == std::string_view::npos)
-                        end = n;
-                }
-                i_ = end;
+                i_ = LineCommentEnd(begin);
                 continue;
             }
             if (text_.compare(i_, 2, "/*") == 0) {
@@ -198,6 +206,9 @@ public:
     // once reached: the compiler joins the next line to it, and tokens here
     // do not (a name or a number is split, a statement read otherwise).
     std::optional<LineNumber> JoinedLine() const { return joinedLine_; }
+    // The first GBK character whose second byte a compiler reading bytes
+    // takes for a backslash, once reached (only when reading GBK).
+    std::optional<GbkBackslash> GbkBackslashSeen() const { return gbkBackslash_; }
     // Where a "/*" without its "*/" starts, once reached.
     std::optional<LineNumber> UnterminatedComment() const { return unterminatedComment_; }
     // Where the outermost group the preprocessor drops starts, when the text
@@ -255,11 +266,47 @@ private:
     // character's other bytes are no ASCII, and read one by one).
     std::size_t CharLength(std::size_t at) const { return gbk_ && IsGbkPair(text_, at) ? 2 : 1; }
 
+    // The GBK pair at `at`, outside a comment, when its second byte is a backslash.
+    void NoteGbkBackslash(std::size_t at)
+    {
+        if (!gbkBackslash_ && text_[at + 1] == '\\')
+            gbkBackslash_ = GbkBackslash{line_, at};
+    }
+
+    // Where the line comment whose text starts at `begin` ends: at the end
+    // of its line, or of the first line after it that does not end in a
+    // backslash, since the compiler splices lines before it drops comments.
+    // Lines are counted on the way.
+    std::size_t LineCommentEnd(std::size_t begin)
+    {
+        const std::size_t n = text_.size();
+        std::size_t from = begin;
+        std::size_t end = text_.find('\n', from);
+        if (end == std::string_view::npos)
+            end = n;
+        while (true) {
+            // A GBK character's backslash ending the line: one to a compiler
+            // that reads bytes. Backslashes elsewhere in a comment do nothing.
+            if (gbk_ && !gbkBackslash_ && EndsInBackslash(text_, from, end, false) &&
+                !EndsInBackslash(text_, from, end, true)) {
+                std::size_t last = end;
+                while (IsBlank(text_[last - 1]))
+                    --last;
+                gbkBackslash_ = GbkBackslash{line_, last - 2};
+            }
+            if (end >= n || !EndsInBackslash(text_, from, end, gbk_))
+                return end;
+            ++line_;
+            from = end + 1;
+            end = text_.find('\n', from);
+            if (end == std::string_view::npos)
+                end = n;
+        }
+    }
+
     Token Lex(char c)
     {
         const std::size_t n = text_.size();
-        if (CharLength(i_) == 2)
-            return Make(TokenKind::Other, 2);
         if (c == '"' || c == '\'') {
             // Up to the matching quote, or the end of the line for an unclosed
             // one; a backslash escapes the character after it.
@@ -267,15 +314,18 @@ private:
             while (k < n && text_[k] != c && text_[k] != '\n') {
                 if (text_[k] == '\\' && !joinedLine_ && SpliceEnd(k) != std::string_view::npos)
                     joinedLine_ = line_;
-                k += text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? 1 + CharLength(k + 1) : CharLength(k);
+                const std::size_t at = text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? k + 1 : k;
+                if (CharLength(at) == 2)
+                    NoteGbkBackslash(at);
+                k = at + CharLength(at);
             }
             const std::size_t end = k < n && text_[k] == c ? k + 1 : k;
             return Make(TokenKind::Other, end - i_);
         }
-        if (IsIdentifierStart(c)) {
-            std::size_t k = i_ + 1;
-            while (k < n && IsIdentifierChar(text_[k]))
-                ++k;
+        if (IsIdentifierStart(c) || IsNonAscii(c)) {
+            std::size_t k = i_;
+            while (k < n && (IsIdentifierChar(text_[k]) || IsNonAscii(text_[k])))
+                k += NameCharLength(k);
             return Make(TokenKind::Identifier, k - i_);
         }
         if (IsDigit(c) || (c == '.' && i_ + 1 < n && IsDigit(text_[i_ + 1]))) {
@@ -286,8 +336,8 @@ private:
                 const char before = text_[k - 1];
                 if ((d == '+' || d == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P'))
                     ++k;
-                else if (IsIdentifierChar(d) || d == '.')
-                    ++k;
+                else if (IsIdentifierChar(d) || IsNonAscii(d) || d == '.')
+                    k += NameCharLength(k);
                 else
                     break;
             }
@@ -300,8 +350,17 @@ private:
                 break;
             }
         }
-        const bool ascii = static_cast<unsigned char>(c) < 0x80;
-        return Make(ascii ? TokenKind::Punctuator : TokenKind::Other, length);
+        return Make(TokenKind::Punctuator, length);
+    }
+
+    // The bytes of a name's character at `at`: a GBK pair is read whole,
+    // its second byte (which may be a backslash) with it.
+    std::size_t NameCharLength(std::size_t at)
+    {
+        if (CharLength(at) == 1)
+            return 1;
+        NoteGbkBackslash(at);
+        return 2;
     }
 
     // A directive runs to the end of its line, and on past a backslash that
@@ -328,13 +387,15 @@ private:
         };
         while (k < n && text_[k] != '\n') {
             if (CharLength(k) == 2) {
+                NoteGbkBackslash(k);
                 keep(2);
             } else if (const std::size_t next = SpliceEnd(k); next != std::string_view::npos) {
                 k = next;
                 ++line_;
             } else if (text_.compare(k, 2, "//") == 0) {
-                while (k < n && text_[k] != '\n')
-                    ++k;
+                // Its comment ends the directive, and takes the lines that
+                // its backslashes join to it.
+                k = LineCommentEnd(k + 2);
             } else {
                 keep(1);
             }
@@ -416,7 +477,18 @@ private:
     LineComment firstComment_;
     std::optional<LineNumber> unterminatedComment_;
     std::optional<LineNumber> joinedLine_;
+    std::optional<GbkBackslash> gbkBackslash_;
     std::uint64_t tokens_ = 0;
 };
+
+// The first GBK character of the GBK text `gbk` whose second byte a
+// compiler that reads bytes takes for a backslash, if there is one.
+inline std::optional<GbkBackslash> FirstGbkBackslash(std::string_view gbk)
+{
+    Lexer lexer(gbk, Bytes::Gbk);
+    while (!lexer.GbkBackslashSeen() && lexer.Next().kind != TokenKind::End) {
+    }
+    return lexer.GbkBackslashSeen();
+}
 
 }  // namespace quorvel::c_lexer

@@ -16,6 +16,7 @@
 #include "generator/c_lexer.h"
 #include "generator/code_area.h"
 #include "generator/format.h"
+#include "generator/gbk.h"
 #include "generator/generators.h"
 #include "generator/reload.h"
 #include "generator/statement_reader.h"
@@ -179,6 +180,12 @@ private:
             problems_.Add(ProblemAt(ProblemKind::LoneCarriageReturn, *line));
         if (const auto line = reader.Lexed().JoinedLine())
             problems_.Add(ProblemAt(ProblemKind::JoinedLine, *line));
+        if (const auto seen = FirstGbkBackslash(context_.gbk)) {
+            Problem p = ProblemAt(ProblemKind::GbkBackslash, seen->line);
+            if (auto utf8 = GbkToUtf8(context_.gbk.substr(seen->offset, 2)); std::string* character = std::get_if<std::string>(&utf8))
+                p.text = std::move(*character);
+            problems_.Add(std::move(p));
+        }
         problems_.Flush();
     }
 

@@ -42,6 +42,10 @@ struct DecodeContext {
     int pll = clock::kPll.defaultChoice;  // PLLEdit2, for the frequency of the Fosc sources
     int storedTimebaseCtrl = 0;           // for the "Timebase" source
     AdcSettings adc{};                    // the ADC page: fields of its registers the code does not assign
+    // The GBK bytes the text was converted from; empty when it was not
+    // GBK. Read for what a compiler that reads bytes takes otherwise
+    // (ProblemKind::GbkBackslash); it lives for the call.
+    std::string_view gbk;
 };
 
 // One setting of the model and the choice a register value gives it.
@@ -146,6 +150,7 @@ enum class ProblemKind {
     UnterminatedDisabled, // an "#if 0" without its "#endif": the rest of the text is dropped
     LoneCarriageReturn,   // a CR without an LF after it, where the compiler ends a line and the reader does not
     JoinedLine,           // a backslash ends a line of code: the compiler joins the next line to it, the reader does not
+    GbkBackslash,         // text: a GBK character whose second byte a compiler reading bytes takes for a backslash
     NotTerminated,        // the statement does not end with ';'
     NoValue,              // `NAME = ;`
     NameInValue,          // text: the right side; word: its first name (a macro, a variable)
@@ -215,7 +220,7 @@ struct DecodeCounts {
 // Told what the code means, in the order of the text: each assignment
 // (disabled ones too) and each problem. A problem's line is never before
 // the line of what was told before it, but for UnterminatedDisabled,
-// LoneCarriageReturn and JoinedLine, told last. The references live only for the call.
+// LoneCarriageReturn, JoinedLine and GbkBackslash, told last. The references live only for the call.
 class DecodeSink {
 public:
     virtual ~DecodeSink() = default;

@@ -187,7 +187,10 @@ public:
         if (!ReadEncoding())
             return Finish();
         statements_ = FindRegisterStatements(bytes_, result_.encoding == FileEncoding::Gbk);
-        decoded_ = DecodeRegisterCode(utf8_);
+        DecodeContext context;
+        if (result_.encoding == FileEncoding::Gbk)
+            context.gbk = bytes_;
+        decoded_ = DecodeRegisterCode(utf8_, context);
         // Lines end at an LF here, and a backslash at the end of a line of
         // code joins nothing: where the compiler ends or joins lines
         // otherwise (the reader names where), a change to a line comment
@@ -204,6 +207,14 @@ public:
                 Refuse({Kind::JoinedLine, p.line, {}, {}, 0,
                         "a backslash ends the line outside a comment or a directive, which joins the next line to it "
                         "for the compiler but not for Quorvel: change the file by hand"});
+                return Finish();
+            }
+            if (p.kind == ProblemKind::GbkBackslash) {
+                Refuse({Kind::GbkBackslash, p.line, {}, p.text, 0,
+                        "the GBK character " + (p.text.empty() ? std::string() : p.text + " ") +
+                            "ends in the byte of a backslash, which a compiler that reads bytes takes for one and "
+                            "Quorvel does not: a change could take code into a comment or out of it; change the file "
+                            "by hand"});
                 return Finish();
             }
         }

@@ -66,8 +66,9 @@ struct UpdateRefusal {
         BreaksCode,      // a line written would not stand as a statement of its own where it goes
         RemovalBreaksCode,  // a statement the page no longer writes cannot be taken out on its own
         CommentGoesOn,   // the statement's line comment ends in a backslash, which takes the next line into it
-    LoneCarriageReturn,  // a CR without an LF after it: a line break to the compiler, none to the updater
-    JoinedLine,      // a backslash ends a line of code: the compiler joins the next line to it, the updater does not
+        LoneCarriageReturn,  // a CR without an LF after it: a line break to the compiler, none to the updater
+        JoinedLine,      // a backslash ends a line of code: the compiler joins the next line to it, the updater does not
+        GbkBackslash,    // a GBK character ends in the byte of a backslash, one to a compiler that reads bytes; `detail` the character
     };
     Kind kind;
     std::int64_t line = 0;  // 1-based; 0: the whole file, or the page

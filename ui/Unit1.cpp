@@ -372,9 +372,10 @@ void TForm1::FormClose()
 
 // ---- reading code back into the pages ------------------------------------------
 
-QString TForm1::setPagesFromCode(const QString& code)
+QString TForm1::setPagesFromCode(const QString& code, std::string_view gbk)
 {
     quorvel::DecodeContext context;
+    context.gbk = gbk;
     context.pll = m_pll;
     context.storedTimebaseCtrl = m_storedTimebaseCtrl;
     context.adc = m_adcPage->settings();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QUrl>
@@ -65,7 +66,8 @@ public:
     // Sets every page whose registers appear in `code` to what the code
     // says, and leaves the others as they are. Returns what was set, and
     // what was not and why, as the box of SetPagesFromCodeClick shows it.
-    QString setPagesFromCode(const QString& code);
+    // `gbk`: the bytes the code was read from when they are GBK.
+    QString setPagesFromCode(const QString& code, std::string_view gbk = {});
     // "按代码设置页面" in Memo1's context menu: the pages from Memo1's text.
     void SetPagesFromCodeClick();
 

@@ -78,7 +78,7 @@ void TForm1::openFirmware(const QString& path)
     }
     m_firmware = std::move(std::get<quorvel::ui::FirmwareFile>(read));
     showTitle();
-    const QString report = setPagesFromCode(m_firmware->text);
+    const QString report = setPagesFromCode(m_firmware->text, m_firmware->gbk());
     m_pagesAsFile = allPageSettings();
     MessageBox::show({this, QMessageBox::Information, QGuiApplication::applicationDisplayName(),
                       QStringLiteral("已打开“%1”。\n\n%2").arg(m_firmware->name(), report)});

@@ -140,6 +140,11 @@ QString problemText(const Problem& p)
         text = QStringLiteral("行尾的“\\”不在注释或预处理行中：编译器把下一行接到这一行，本程序不接，"
                               "附近的代码可能读得与编译的不同");
         break;
+    case ProblemKind::GbkBackslash:
+        text = QStringLiteral("GBK 字符") + (p.text.empty() ? QString() : Quoted(p.text)) +
+               QStringLiteral("的第二个字节是反斜杠“\\”：逐字节读文件的编译器把它当作“\\”（在行尾注释末尾时把下一行"
+                              "接进注释，在字符串中时转义其后的字节），按 GBK 读的编译器和本程序不这样读，附近的代码可能读得与编译的不同");
+        break;
     case ProblemKind::LoneCarriageReturn:
         text = QStringLiteral("回车符（CR）后面没有换行符（LF）：编译器在此换行，本程序只在 LF 处换行，"
                               "其后的代码可能读得与编译的不同；请把文件的换行改为 LF 或 CR LF");

@@ -109,10 +109,11 @@ std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
     if (const FileFailure* failure = std::get_if<FileFailure>(&read))
         return FileFailureText(*failure);
     FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
-    const std::optional<std::string> text = AsUtf8(file.content.bytes);
+    const std::optional<FirmwareText> text = ReadFirmwareText(file.content.bytes);
     if (!text)
         return QStringLiteral("“%1”既不是 UTF-8 也不是 GBK 编码的文本，无法读取。").arg(file.name());
-    file.text = ToQString(*text);
+    file.text = ToQString(text->utf8);
+    file.encoding = text->encoding;
     return file;
 }
 
@@ -182,6 +183,10 @@ QString RefusalText(const UpdateRefusal& refusal)
                            .arg(name);
     case Kind::JoinedLine:
         return where + QStringLiteral("行尾的“\\”不在注释或预处理行中：编译器把下一行接到这一行，本程序不接，请手工修改文件");
+    case Kind::GbkBackslash:
+        return where + QStringLiteral("GBK 字符") + (detail.isEmpty() ? QString() : QStringLiteral("“%1”").arg(detail)) +
+               QStringLiteral("的第二个字节是反斜杠“\\”：逐字节读文件的编译器把它当作“\\”，本程序不这样读，"
+                              "改动可能把代码并入注释或移出注释，请手工修改文件");
     case Kind::LoneCarriageReturn:
         return where + QStringLiteral("回车符（CR）后面没有换行符（LF）：编译器在此换行，本程序不换行，"
                                       "改动可能把其后的代码并入注释；请把文件的换行改为 LF 或 CR LF");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,6 +65,13 @@ struct FirmwareFile {
     QString path;
     FileContent content;  // its bytes and which file it was
     QString text;         // the code as text, for the code reader
+    FileEncoding encoding = FileEncoding::Utf8;
+
+    // The bytes when they are GBK, for what the code reader tells of them; else empty.
+    std::string_view gbk() const
+    {
+        return encoding == FileEncoding::Gbk ? std::string_view(content.bytes) : std::string_view();
+    }
 
     // The file's name without its folder, as the title shows it.
     QString name() const;

@@ -588,8 +588,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"only code the preprocessor drops", {"decode"}, "#if 0\nINT_Ctrl = 0x80;\n#endif\n", 1,
                    "quorvel-gen: no register assignment found\n"},
         RefusalRow{"GBK text in a reason comes out in UTF-8", {"decode"}, "OSC_Unit = \xCA\xB1\xD6\xD3;", 1,
-                   "quorvel-gen: line 1: OSC_Unit: is set to 时钟, which is neither an integer literal nor a constant "
-                   "expression of literals\n"},
+                   "quorvel-gen: line 1: OSC_Unit: is set to 时钟: a macro or a variable, whose value is not known "
+                   "here\n"},
         RefusalRow{"control characters in a reason escaped", {"decode"}, "T0_Ctrl = 0x34 \x1B[2J;", 1,
                    "quorvel-gen: line 1: T0_Ctrl: is set to 0x34 \\x1B[2J, which is neither an integer literal nor "
                    "a constant expression of literals\n"},

@@ -13,6 +13,7 @@
 #include "generator/code_area.h"
 #include "generator/decode.h"
 #include "generator/format.h"
+#include "generator/gbk.h"
 #include "generator/generators.h"
 #include "generator/reload.h"
 #include "generator/utf8.h"
@@ -691,11 +692,44 @@ INSTANTIATE_TEST_SUITE_P(
                  K(3, ProblemKind::JoinedLine)},
         PartCase{"directive_and_comment_going_on_past_blanks",
                  kGoodLines + "#define X 1 \\ \nINT_Ctrl = 0x80;\n// x \\\t\r\nDA_Ctrl = 0x7;\n", "clock,timebase", ""},
+        // A directive's line comment goes on over the lines its backslashes join, as the compiler splices first.
+        PartCase{"directive_comment_going_on", kGoodLines + "#define X 1 // c \\\nINT_Ctrl = 0x80;\n", "clock,timebase", ""},
+        // Characters beyond ASCII are parts of names: 计数T0 is no T0, 旧INT_Ctrl no INT_Ctrl.
+        PartCase{"chinese_before_a_register_name", kGoodLines + "计数T0 = 0xFFD7;\n旧INT_Ctrl = 1;\n", "clock,timebase", ""},
         PartCase{"one_message_a_line_and_kind", "T0 = 1; T0 = 2; T0 = 3; PWM0 = 1;\nT0 = 4;", "",
                  K(1, ProblemKind::NeedsControl) + "+3 " + K(2, ProblemKind::NeedsControl)},
         PartCase{"line_order_with_an_early_unterminated_if", "OSC_Unit = 0x13;\n#if 0\n#if 1\n/* open\n", "clock",
                  K(2, ProblemKind::UnterminatedDisabled) + " " + K(4, ProblemKind::UnterminatedComment)}),
     CaseName<PartCase>);
+
+// Read from GBK bytes, a character whose second byte is a backslash is
+// named where a compiler reading bytes takes that byte for one, with the
+// character; the text converted reads the same either way.
+TEST(DecodeInPart, NamesAGbkSecondByteBackslashWhereCompilersDisagree)
+{
+    const struct {
+        const char* name;
+        std::string utf8;
+        LineNumber line;  // 0: no such problem
+        std::string character;
+    } rows[] = {
+        {"ending a line comment", kGoodLines + "// 淺\nINT_Ctrl = 0x80;\n", 3, "淺"},
+        {"in a string", "puts(\"乗\");\n" + kGoodLines, 1, "乗"},
+        {"inside a line comment", kGoodLines + "// 淺水\nINT_Ctrl = 0x80;\n", 0, {}},
+        {"with none", kGoodLines + "// 时钟\nINT_Ctrl = 0x80;\n", 0, {}},
+    };
+    for (const auto& row : rows) {
+        const std::string gbk = std::get<std::string>(Utf8ToGbk(row.utf8));
+        DecodeContext context;
+        context.gbk = gbk;
+        const DecodeResult read = DecodeRegisterCode(row.utf8, context);
+        EXPECT_EQ(PagesSet(read), PagesSet(DecodeRegisterCode(row.utf8))) << row.name;
+        EXPECT_EQ(ProblemList(read), row.line ? K(row.line, ProblemKind::GbkBackslash) : "") << row.name;
+        if (row.line && !read.problems.empty()) {
+            EXPECT_EQ(read.problems.back().text, row.character) << row.name;
+        }
+    }
+}
 
 TEST(DecodeInPart, CountsWhatWasRead)
 {

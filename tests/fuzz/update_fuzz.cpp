@@ -46,7 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         utf8 = std::move(std::get<std::string>(converted));
     }
-    const quorvel::DecodeResult decoded = quorvel::DecodeRegisterCode(utf8);
+    // As the updater reads it: from GBK bytes, what a compiler that reads
+    // bytes takes otherwise is a problem.
+    quorvel::DecodeContext context;
+    if (gbk)
+        context.gbk = bytes;
+    const quorvel::DecodeResult decoded = quorvel::DecodeRegisterCode(utf8, context);
 
     // Statement by statement, leaving out those the finder sees inside
     // another one (T0 = T1 = 5;), which the reader reads as one: the same

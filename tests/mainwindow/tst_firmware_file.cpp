@@ -204,6 +204,11 @@ void TestFirmwareFile::lineBreakReadOtherwiseIsNamedAndLeavesTheFile_data()
     QTest::addRow("a line of code joined") << QByteArray("OSC_Unit = 0x30;\r\nPWM0 \\\r\n\t= 7;\r\n")
                                            << QStringLiteral("第2行 行尾的“\\”不在注释或预处理行中")
                                            << QStringLiteral("第2行 行尾的“\\”不在注释或预处理行中：编译器把下一行接到这一行，本程序不接，请手工修改文件");
+    // 淺 in GBK is 9C 5C: a backslash ending the comment to a compiler that reads bytes.
+    QTest::addRow("a GBK character ending in a backslash's byte")
+        << QByteArray("OSC_Unit = 0x30;\t// \x9C\x5C\r\nINT_Ctrl = 0x2000;\r\n")
+        << QStringLiteral("第1行 GBK 字符“淺”的第二个字节是反斜杠“\\”：逐字节读文件的编译器把它当作“\\”")
+        << QStringLiteral("第1行 GBK 字符“淺”的第二个字节是反斜杠“\\”：逐字节读文件的编译器把它当作“\\”，本程序不这样读");
 }
 
 void TestFirmwareFile::lineBreakReadOtherwiseIsNamedAndLeavesTheFile()

@@ -454,9 +454,12 @@ const AgreementRow kAgreementRows[] = {
      "void f(void) {\n#if 0\n\tOSC_Unit = 1 +\n#endif\n\tOSC_Unit = 0x30\n}\nvoid g(void) { OSC_Unit = 0x30; }\n",
      {Kind::InDeadCode, Kind::Overlapping}},
     {"GBK: an escaped character whose second byte is a backslash ends no string",
-     Gbk("const char* s = \"\\乗\"; OSC_Unit = 0x30;\n"), {}},
+     Gbk("const char* s = \"\\乗\"; OSC_Unit = 0x30;\n"), {Kind::GbkBackslash}},
     {"GBK: a directive ending in a character whose second byte is a backslash",
-     Gbk("#define NAME 乗\nOSC_Unit = 0x30;\n"), {}},
+     Gbk("#define NAME 乗\nOSC_Unit = 0x30;\n"), {Kind::GbkBackslash}},
+    {"a directive's comment that a backslash ends takes the next line",
+     "#define X 1 // c \\\nINT_Ctrl |= 4;\nOSC_Unit = 0x30;\n", {}},
+    {"a name of Chinese characters and a register's", "计数T0 = x;\nOSC_Unit = 0x30;\n", {}},
     {"GBK: second bytes that are braces and letters", Gbk("亄亇丱SC_Unit = 1;\nOSC_Unit = 0x30; // 亅\n"), {}},
 };
 
@@ -632,15 +635,51 @@ TEST(Update, TheSameReloadKeepsAUsersComment)
         EXPECT_EQ(updated(comment), "T0_Ctrl = 0x34;\nT0 = 0xFFD7;\t//T0频率设置为：100Hz\n") << comment;
 }
 
-// A GBK character whose trail byte is 0x5C ends a comment as any other
-// character does: the line after it is code, and a line goes in after it.
-TEST(Update, AGbkTrailByteIsNoBackslash)
+// A GBK character whose second byte is 0x5C (淺 is 9C 5C, 乗 81 5C) is a
+// backslash to a compiler that reads bytes and none to one that reads GBK.
+// Where that changes the code (at the end of a line comment, in a literal,
+// a directive or code) the file is refused whole, the character named;
+// elsewhere in a comment it is one character as any other.
+TEST(Update, AGbkSecondByteBackslashWhereCompilersDisagreeIsRefused)
 {
-    const auto gbk = [](const std::string& utf8) { return std::get<std::string>(Utf8ToGbk(utf8)); };
-    const UpdateResult result = UpdateFirmware(gbk("T0_Ctrl = 0x34;\t// 睡眠較淺\r\nx = 1;\r\n"),
-                                               std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "1000")});
-    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
-    EXPECT_EQ(result.text, gbk("T0_Ctrl = 0x34;\t// 睡眠較淺\r\nT0 = 0xFFFB;\t//T0频率设置为：1000Hz\r\nx = 1;\r\n"));
+    const struct {
+        std::string_view name;
+        std::string utf8;        // the file, before GBK
+        std::int64_t line;       // of the refusal; 0: none
+        std::string character;   // the character named
+        std::string expected;    // the file updated, when it is not refused
+    } rows[] = {
+        {"at the end of a line comment", "T0_Ctrl = 0x34;\t// 睡眠較淺\r\nx = 1;\r\n", 1, "淺", {}},
+        {"blanks after it", "x = 1;\r\nT0_Ctrl = 0x34;\t// 淺 \t\r\n", 2, "淺", {}},
+        {"in a string", "s = \"乗\";\r\nT0_Ctrl = 0x34;\r\n", 1, "乗", {}},
+        {"escaped in a string", "s = \"\\乗\";\r\nT0_Ctrl = 0x34;\r\n", 1, "乗", {}},
+        {"in a character literal", "c = '乗';\r\nT0_Ctrl = 0x34;\r\n", 1, "乗", {}},
+        {"in a directive", "#define NAME 乗\r\nT0_Ctrl = 0x34;\r\n", 1, "乗", {}},
+        {"at the end of a directive's comment", "#define N 1 // 乗\r\nT0_Ctrl = 0x34;\r\n", 1, "乗", {}},
+        {"in a name", "int a乗 = 1;\r\nT0_Ctrl = 0x34;\r\n", 1, "乗", {}},
+        {"far from the page's statements", "T0_Ctrl = 0x34;\r\n\r\n// 淺\r\nvoid f(void);\r\n", 3, "淺", {}},
+        {"inside a line comment", "T0_Ctrl = 0x34;\t// 淺水\r\nx = 1;\r\n", 0, {},
+         "T0_Ctrl = 0x34;\t// 淺水\r\nT0 = 0xFFFB;\t//T0频率设置为：1000Hz\r\nx = 1;\r\n"},
+        {"at the end of a block comment's line", "/* 淺\r\n*/\r\nT0_Ctrl = 0x34;\r\n", 0, {},
+         "/* 淺\r\n*/\r\nT0_Ctrl = 0x34;\r\nT0 = 0xFFFB;\r\n"},
+    };
+    for (const auto& row : rows) {
+        const std::string gbk = Gbk(row.utf8);
+        const UpdateResult result = UpdateFirmware(gbk, std::vector<PageSettings>{Timer(TimerId::T0, "4096Hz", "1000")});
+        ASSERT_EQ(result.encoding, FileEncoding::Gbk) << row.name;
+        if (row.line == 0) {
+            ASSERT_TRUE(result.refusals.empty()) << row.name << ": " << result.refusals.front().message;
+            EXPECT_EQ(result.text, Gbk(row.expected)) << row.name;
+            continue;
+        }
+        ASSERT_EQ(result.refusals.size(), 1u) << row.name;
+        const UpdateRefusal& refusal = result.refusals.front();
+        EXPECT_EQ(refusal.kind, Kind::GbkBackslash) << row.name;
+        EXPECT_EQ(refusal.line, row.line) << row.name;
+        EXPECT_EQ(refusal.detail, row.character) << row.name;
+        EXPECT_NE(refusal.message.find(row.character), std::string::npos) << row.name;
+        EXPECT_FALSE(result.Changed(gbk)) << row.name;
+    }
 }
 
 // A refused right side is quoted as the reader has it: comments left out,
@@ -729,14 +768,15 @@ TEST(Update, ALineTakenOutAndOneAddedInItsPlace)
     EXPECT_EQ(result.text, "T0_Ctrl = 0x34;\nPWM0 = 5;\n");
 }
 
-// A "//" comment in a directive ends it at its line's end, as the code
-// reader reads it: the window and update see the same statements.
-TEST(Update, ACommentEndsADirectiveAsTheReaderHasIt)
+// A "//" comment in a directive runs to its line's end, and on over the
+// next line where a backslash ends it, as the compiler splices lines before
+// it drops comments: the statement there is no statement.
+TEST(Update, ADirectivesCommentGoesOnAsTheCompilerHasIt)
 {
-    const std::string text = "#define X 1 // a comment \\\r\nINT_Ctrl = 0x7;\r\n";
+    const std::string text = "#define X 1 // a comment \\\r\nINT_Ctrl = 0x7;\r\nINT_Ctrl = 0x5;\r\n";
     const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Interrupts({13})});
     ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
-    EXPECT_EQ(result.text, "#define X 1 // a comment \\\r\nINT_Ctrl = 0x2000;\r\n");
+    EXPECT_EQ(result.text, "#define X 1 // a comment \\\r\nINT_Ctrl = 0x7;\r\nINT_Ctrl = 0x2000;\r\n");
 }
 
 // A directive right after the BOM is one, as the code reader has it: its
@@ -761,17 +801,17 @@ TEST(Update, ASecondBomIsACharacterOfTheFirstLine)
     EXPECT_EQ(result.text, bom + bom + "#if 0\nINT_Ctrl = 0x2000;\n");
 }
 
-// In GBK a character's second byte may be a backslash or a letter: it ends
-// no string and starts no name.
+// In GBK a character's second byte may be a bar (亅) or a letter (丱):
+// it ends no string and starts no name.
 TEST(Update, GbkSecondBytesAreNoCode)
 {
-    const std::string text = std::get<std::string>(Utf8ToGbk("const char* s = \"乗\"; OSC_Unit = 0x30;\n"
+    const std::string text = std::get<std::string>(Utf8ToGbk("const char* s = \"亅\"; OSC_Unit = 0x30;\n"
                                                                "丱SC_Unit = 0x30;\n"));
     const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Clock(1, 1)});
     ASSERT_EQ(result.encoding, FileEncoding::Gbk);
     ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
     EXPECT_EQ(std::get<std::string>(GbkToUtf8(result.text)),
-              "const char* s = \"乗\"; OSC_Unit = 0x31;\n丱SC_Unit = 0x30;\n");
+              "const char* s = \"亅\"; OSC_Unit = 0x31;\n丱SC_Unit = 0x30;\n");
 }
 
 // The updater writes register statements only: a handler the interrupts
