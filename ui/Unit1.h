@@ -125,6 +125,8 @@ private:
     quorvel::UpdateResult firmwareUpdate();
     // Every page's record as its controls show it now, in the order of the tabs.
     std::vector<quorvel::PageSettings> allPageSettings() const;
+    // The records of the pages whose lines differ from those of the file as read.
+    std::vector<quorvel::PageSettings> changedPages() const;
     // "Quorvel v1.7", and " - main.c" while a file is open.
     void showTitle();
 

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include "generator/code_area.h"
+#include "generator/generators.h"
 #include "generator/update.h"
 #include "generator/version.h"
 #include "ui/message_box.h"
@@ -18,6 +20,16 @@ using quorvel::ui::MessageBox;
 using quorvel::ui::ToQString;
 
 namespace {
+
+// The lines a page's record writes, comments and all; its error's message
+// when it writes none.
+std::string CodeOf(const quorvel::PageSettings& page)
+{
+    quorvel::StringCodeArea area;
+    if (const std::optional<quorvel::Error> error = quorvel::Generate(page, true, area))
+        return "\n" + error->message;
+    return area.Text();
+}
 
 // What a write-back asks before it writes: the lines that change, old and
 // new, and the handlers the interrupts now need. `goOn` names what the user
@@ -109,21 +121,29 @@ std::vector<quorvel::PageSettings> TForm1::allPageSettings() const
     return pages;
 }
 
-// Only the pages the user changed are written back: a page the file sets
-// in part (ADMUX_Ctrl alone) would otherwise gain the statements it lacks
-// (AD_Ctrl, DA_Ctrl) although nothing on it changed.
+// Only the pages whose lines the user changed are written back: a page the
+// file sets in part (ADMUX_Ctrl alone) would otherwise gain the statements
+// it lacks (AD_Ctrl, DA_Ctrl) although nothing on it changed. A record may
+// change and its lines not: the timer page holds the window's PLL for its
+// calculator, and a PLL picked on the clock page changes no line of a
+// timer that does not run from it.
+std::vector<quorvel::PageSettings> TForm1::changedPages() const
+{
+    const std::vector<quorvel::PageSettings> now = allPageSettings();
+    std::vector<quorvel::PageSettings> changed;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (i >= m_pagesAsFile.size() || CodeOf(now[i]) != CodeOf(m_pagesAsFile[i]))
+            changed.push_back(now[i]);
+    }
+    return changed;
+}
+
 quorvel::UpdateResult TForm1::firmwareUpdate()
 {
     quorvel::UpdateOptions options;
     options.skipAbsentPages = true;
     options.comments = showComments() ? quorvel::CommentPolicy::AsInFile : quorvel::CommentPolicy::Never;
-    const std::vector<quorvel::PageSettings> now = allPageSettings();
-    std::vector<quorvel::PageSettings> changed;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (i >= m_pagesAsFile.size() || now[i] != m_pagesAsFile[i])
-            changed.push_back(now[i]);
-    }
-    return quorvel::UpdateFirmware(m_firmware->content.bytes, changed, options);
+    return quorvel::UpdateFirmware(m_firmware->content.bytes, changedPages(), options);
 }
 
 bool TForm1::writeBack(const QString& goOn)
@@ -156,7 +176,7 @@ bool TForm1::writeBack(const QString& goOn)
         // Page changes the file refuses cannot be offered for writing, and
         // are not passed over either: the user is told why and asked.
         if (!result.refusals.empty()) {
-            if (allPageSettings() == m_pagesAsFile)
+            if (changedPages().empty())
                 return true;
             return MessageBox::ask({this, QMessageBox::Warning, title,
                                     QStringLiteral("页面的改动无法写回“%1”：\n%2\n\n不写回就%3吗？（否：不%3）")

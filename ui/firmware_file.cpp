@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "generator/line_diff.h"
+#include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/system_reason.h"
 
@@ -56,10 +57,11 @@ void OpenDialog::setInterceptor(Interceptor interceptor) { openInterceptor() = s
 
 std::unique_ptr<QMessageBox> WriteBackQuestion::build(const WriteBackRequest& request)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, request.title, QString(), QMessageBox::NoButton,
-                                             request.parent);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(request.text);
+    // As every box: plain text, and a text taller than half the screen (a
+    // long line changed, many lines) scrolls with the buttons in view.
+    std::unique_ptr<QMessageBox> box =
+        MessageBox::build({request.parent, QMessageBox::Question, request.title, request.text});
+    box->setStandardButtons(QMessageBox::NoButton);
     QPushButton* write = box->addButton(QStringLiteral("写回"), QMessageBox::AcceptRole);
     write->setObjectName(QStringLiteral("WriteBackWrite"));
     QPushButton* keep = box->addButton(QStringLiteral("写回并保留旧文件"), QMessageBox::AcceptRole);

@@ -26,7 +26,9 @@ MessageBox::Answerer& answerer()
 
 // A text taller than half the screen scrolls in its place, so that the box
 // and its buttons stay on the screen: a report of code read back can run to
-// hundreds of lines. The box still takes the text's width.
+// hundreds of lines, and a changed line of a firmware file to thousands of
+// characters. The box still takes the text's width, up to three quarters of
+// the screen; a line wider than that wraps.
 void scrollLongText(QMessageBox& box, QLabel& label, QWidget* parent)
 {
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -36,24 +38,40 @@ void scrollLongText(QMessageBox& box, QLabel& label, QWidget* parent)
     const QRect available = screen->availableGeometry();
     const int most = available.height() / 2;
     box.ensurePolished();
-    const QSize text = label.sizeHint();
-    if (text.height() <= most)
+    // The box wraps a line wider than half the screen (or 500 pixels) when
+    // it is shown, and is then as tall as the text wrapped at that width.
+    auto* text = new QLabel(label.text());
+    text->setObjectName(QStringLiteral("MessageText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setOpenExternalLinks(false);
+    text->setTextInteractionFlags(label.textInteractionFlags());
+    text->setFont(label.font());
+    const QSize unwrapped = text->sizeHint();
+    text->setWordWrap(true);
+    const int boxWraps = std::min(available.width() / 2, 500);
+    const int height = unwrapped.width() > boxWraps ? text->heightForWidth(boxWraps) : unwrapped.height();
+    if (std::max(height, unwrapped.height()) <= most) {
+        delete text;
         return;
+    }
+    // The scrolled text is a label of its own that wraps at the area's
+    // width; the box's label, which the box would unwrap, stays hidden.
     int row = 0;
     int column = 0;
     int rows = 0;
     int columns = 0;
     grid->getItemPosition(grid->indexOf(&label), &row, &column, &rows, &columns);
     grid->removeWidget(&label);
+    label.hide();
     auto* area = new QScrollArea(&box);
     area->setObjectName(QStringLiteral("MessageScroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setWidget(&label);
+    area->setWidget(text);
     const int scrollBar = area->verticalScrollBar()->sizeHint().width();
-    area->setFixedSize(std::min(text.width() + scrollBar + 2, available.width() * 3 / 4), most);
+    area->setFixedSize(std::min(unwrapped.width(), available.width() * 3 / 4) + scrollBar + 2, most);
     grid->addWidget(area, row, column, rows, columns);
 }
 }  // namespace

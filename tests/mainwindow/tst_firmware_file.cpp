@@ -18,6 +18,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cerrno>
 #include <filesystem>
@@ -104,6 +107,10 @@ void TestFirmwareFile::openChangeWriteBack_data()
     // The ADC page, which the file sets in part and the user left alone, gains no statement.
     QTest::addRow("the clock beside a page set in part")
         << &test::kPotCrLf << Change(PickLastPll)
+        << false << QStringLiteral("\tOSC_Unit = 0x13;") << QStringLiteral("\tOSC_Unit = 0x93;");
+    // The timer page shows the PLL too, but writes nothing else for it.
+    QTest::addRow("the PLL beside a timer set through a macro")
+        << &test::kClockBesideATimerMacro << Change(PickLastPll)
         << false << QStringLiteral("\tOSC_Unit = 0x13;") << QStringLiteral("\tOSC_Unit = 0x93;");
     // The reload's sum has the value the timer page keeps: it stays as written.
     QTest::addRow("an interrupt checked beside a reload written as a sum")
@@ -347,14 +354,22 @@ void TestFirmwareFile::menuOffersTheFileActions()
 void TestFirmwareFile::questionShowsItsText_data()
 {
     QTest::addColumn<QString>("discard");
-    QTest::addRow("asked for") << QString();
-    QTest::addRow("before quitting") << QStringLiteral("不写回就退出");
+    QTest::addColumn<QString>("longComment");  // a comment the changed line keeps
+    QTest::addRow("asked for") << QString() << QString();
+    QTest::addRow("before quitting") << QStringLiteral("不写回就退出") << QString();
+    // The old line and the new are each longer than the screen is wide.
+    QTest::addRow("a long line changed") << QString() << QStringLiteral("很长的注释").repeated(400);
 }
 
 void TestFirmwareFile::questionShowsItsText()
 {
     QFETCH(QString, discard);
-    const QString path = put(test::kMainCrLf);
+    QFETCH(QString, longComment);
+    QString path = put(test::kMainCrLf);
+    if (!longComment.isEmpty()) {
+        path = m_dir->filePath(QStringLiteral("long.c"));
+        WriteBytes(path, (QStringLiteral("\tINT_Ctrl = 0x2000;\t// ") + longComment + QStringLiteral("\r\n")).toStdString());
+    }
     open(path);
     m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
     m_writeBackAnswer = ui::WriteBack::Cancel;
@@ -375,12 +390,28 @@ void TestFirmwareFile::questionShowsItsText()
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(label);
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    QVERIFY2(label->text().contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")), qPrintable(label->text()));
-    QVERIFY2(label->text().contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")), qPrintable(label->text()));
-    // IRQ6_TMB2 needs IRQ6, which main.c does not name.
-    QVERIFY2(label->text().contains(QStringLiteral("需要处理函数 IRQ6")), qPrintable(label->text()));
-    QVERIFY2(label->text().contains(QStringLiteral("void IRQ6(void) __attribute__ ((ISR));")), qPrintable(label->text()));
-    QVERIFY(test::InkIn(shot, inPixels(label), background) > 200);
+    QVERIFY2(label->text().contains(QStringLiteral("旧：\tINT_Ctrl = 0x2000;")), qPrintable(label->text().left(200)));
+    QVERIFY2(label->text().contains(QStringLiteral("新：\tINT_Ctrl = 0x2001;")), qPrintable(label->text().left(200)));
+    if (longComment.isEmpty()) {
+        // IRQ6_TMB2 needs IRQ6, which main.c does not name.
+        QVERIFY2(label->text().contains(QStringLiteral("需要处理函数 IRQ6")), qPrintable(label->text()));
+        QVERIFY2(label->text().contains(QStringLiteral("void IRQ6(void) __attribute__ ((ISR));")),
+                 qPrintable(label->text()));
+        QVERIFY(test::InkIn(shot, inPixels(label), background) > 200);
+    } else {
+        // It scrolls in its place: the box, its buttons included, is no
+        // larger than the screen (where it stands is the window system's).
+        const QSize screen = box->screen()->availableGeometry().size();
+        QVERIFY2(box->frameGeometry().width() <= screen.width() && box->frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("box %1x%2 on %3x%4")
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        auto* area = box->findChild<QScrollArea*>(QStringLiteral("MessageScroll"));
+        QVERIFY(area && area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(test::InkIn(shot, inPixels(area->viewport()), background) > 200);
+    }
     QStringList buttons{QStringLiteral("WriteBackWrite"), QStringLiteral("WriteBackKeepOld"),
                         QStringLiteral("WriteBackCancel")};
     if (!discard.isEmpty())
@@ -388,6 +419,7 @@ void TestFirmwareFile::questionShowsItsText()
     for (const QString& name : buttons) {
         auto* button = box->findChild<QPushButton*>(name);
         QVERIFY2(button && button->isVisible(), qPrintable(name));
+        QVERIFY2(box->rect().contains(QRect(button->mapTo(box.get(), QPoint(0, 0)), button->size())), qPrintable(name));
         QVERIFY2(test::InkIn(shot, inPixels(button), background) > button->width() * button->height() / 10,
                  qPrintable(name));
     }

@@ -120,6 +120,17 @@ unsigned int read_pot(void)
 )",
                                    true};
 
+// The clock by value beside a timer set through a macro, which no page can
+// change: a change of the PLL alone is the clock page's.
+inline constexpr Firmware kClockBesideATimerMacro{"mode.c", R"(#include "reg061.h"
+
+void init(void)
+{
+	OSC_Unit = 0x13;
+	T0_Ctrl = TIMER_MODE;
+}
+)"};
+
 // The clock set through a macro and the timebase with |=: neither is read.
 inline constexpr Firmware kClockMacro{"clock.c", R"(#include "reg061.h"
 #define SYS_CLK 0x70	/* 40.96MHz */
