@@ -58,6 +58,19 @@ bool IsTemporaryOf(std::string_view candidate, std::string_view prefix)
            candidate.substr(prefix.size()).find_first_not_of(kLetters) == std::string_view::npos;
 }
 
+// Whether `path` is still the file `read` and holds its bytes. A change in
+// place that keeps the size and the modification time (a tool that puts the
+// time back, a file system that counts in seconds or two) leaves the
+// identity as it was: the bytes tell.
+bool Unchanged(const std::string& path, const FileContent& read)
+{
+    if (IdentityOf(path) != read.identity)
+        return false;
+    const auto now = ReadWholeFile(path);
+    const FileContent* content = std::get_if<FileContent>(&now);
+    return content && content->identity == read.identity && content->bytes == read.bytes;
+}
+
 bool Injected(const WriteSeam& seam, FileStep step)
 {
     if (!seam.fail)
@@ -115,7 +128,7 @@ std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& pa
         return giveUp({FileStep::Replace, error, path});
     if (seam.beforeReplace)
         seam.beforeReplace();
-    if (options.read && IdentityOf(path) != options.read->identity)
+    if (options.read && !Unchanged(path, *options.read))
         return giveUp({FileStep::Changed, 0, path});
     if (backingUp) {
         if (fails(FileStep::Backup) || !steps.Place(Copy::Backup))

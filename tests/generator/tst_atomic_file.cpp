@@ -225,6 +225,15 @@ const ChangeRow kChanges[] = {
     {"changed in place", [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << "more\n"; },
      kOld + "more\n"},
     {"removed", [](const fs::path& file) { fs::remove(file); }, std::nullopt},
+    // As a tool that puts the time back, or a file system that counts in
+    // seconds, leaves it: the same file, size and modification time.
+    {"changed in place, its size and time kept",
+     [](const fs::path& file) {
+         const fs::file_time_type modified = fs::last_write_time(file);
+         std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << "O";
+         fs::last_write_time(file, modified);
+     },
+     "O" + kOld.substr(1)},
 };
 
 TEST(AtomicFile, AFileChangedSinceItWasReadIsLeftAsTheOtherProgramMadeIt)
