@@ -108,8 +108,17 @@ FirmwareFile::OnDisk FirmwareFile::onDisk() const
 std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {
     auto read = ReadWholeFile(path.toStdString());
-    if (const FileFailure* failure = std::get_if<FileFailure>(&read))
+    if (const FileFailure* failure = std::get_if<FileFailure>(&read)) {
+        // A name whose bytes the system's encoding cannot read (a GBK name
+        // under a UTF-8 locale) reaches the program with U+FFFD in their
+        // place, and names no file: the file is there all the same.
+        if (path.contains(QChar::ReplacementCharacter)) {
+            return QStringLiteral("无法读取 %1：文件名中有系统编码无法解读的字节（显示为“%2”），"
+                                  "本程序无法按这个名字找到文件，请给文件改名后再打开")
+                .arg(QDir::toNativeSeparators(path), QString(QChar::ReplacementCharacter));
+        }
         return FileFailureText(*failure);
+    }
     FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
     const std::optional<FirmwareText> text = ReadFirmwareText(file.content.bytes);
     if (!text)

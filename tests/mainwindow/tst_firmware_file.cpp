@@ -306,8 +306,14 @@ void TestFirmwareFile::fileThatIsNoTextIsNotOpened()
 void TestFirmwareFile::fileThatCannotBeReadIsNotOpened()
 {
     const QString gone = m_dir->filePath(QStringLiteral("gone.c"));
-    for (const auto& [path, reason] : {std::pair{m_dir->path(), QStringLiteral("这是文件夹，不是文件")},
-                                       std::pair{gone, QStringLiteral("文件或文件夹不存在")}}) {
+    // What a name of GBK bytes under a UTF-8 locale comes to: the bytes
+    // the locale cannot read are U+FFFD, and the name names no file.
+    const QString unreadable = m_dir->filePath(QStringLiteral("固件\uFFFD\uFFFD.c"));
+    for (const auto& [path, reason] :
+         {std::pair{m_dir->path(), QStringLiteral("这是文件夹，不是文件")},
+          std::pair{gone, QStringLiteral("文件或文件夹不存在")},
+          std::pair{unreadable, QStringLiteral("文件名中有系统编码无法解读的字节（显示为“\uFFFD”），"
+                                               "本程序无法按这个名字找到文件，请给文件改名后再打开")}}) {
         m_boxes.clear();
         open(path);
         QCOMPARE(m_boxes.size(), std::size_t{1});
