@@ -163,10 +163,15 @@ bool TForm1::writeBack(const QString& goOn)
     using OnDisk = quorvel::ui::FirmwareFile::OnDisk;
     const OnDisk onDisk = m_firmware->onDisk();
     if (asked && onDisk == OnDisk::Changed) {
+        // Read again, the pages take the file's settings: the user's own
+        // changes not yet written are said to go with them.
+        const QString pagesGo = changedPages().empty()
+                                    ? QString()
+                                    : QStringLiteral("页面上还没写回的改动会换成文件现在的设置。");
         if (MessageBox::ask({this, QMessageBox::Warning, title,
                              QStringLiteral("“%1”在打开之后已被别的程序改动，现在写回会丢掉那些改动。\n\n"
-                                            "重新读入这个文件吗？（否：不写回）")
-                                 .arg(m_firmware->name())}))
+                                            "重新读入这个文件吗？%2（否：不写回）")
+                                 .arg(m_firmware->name(), pagesGo)}))
             openFirmware(m_firmware->path);
         return true;
     }

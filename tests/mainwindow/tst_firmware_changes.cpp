@@ -72,6 +72,9 @@ void TestFirmwareChanges::outsideChangeIsCaught()
     writeBack();
     QCOMPARE(m_questions.size(), std::size_t{1});
     QVERIFY2(m_questions[0].text.contains(QStringLiteral("已被别的程序改动")), qPrintable(m_questions[0].text));
+    // The interrupt checked would go: the question says so.
+    QVERIFY2(m_questions[0].text.contains(QStringLiteral("页面上还没写回的改动会换成文件现在的设置")),
+             qPrintable(m_questions[0].text));
     QVERIFY(m_writeBacks.empty());
     QCOMPARE(ReadBytes(path), outside);
 
