@@ -27,8 +27,8 @@ MessageBox::Answerer& answerer()
 // A text taller than half the screen scrolls in its place, so that the box
 // and its buttons stay on the screen: a report of code read back can run to
 // hundreds of lines, and a changed line of a firmware file to thousands of
-// characters. The box still takes the text's width, up to three quarters of
-// the screen; a line wider than that wraps.
+// characters. The box still takes the text's width, up to half the screen;
+// a line wider than that wraps.
 void scrollLongText(QMessageBox& box, QLabel& label, QWidget* parent)
 {
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -71,7 +71,10 @@ void scrollLongText(QMessageBox& box, QLabel& label, QWidget* parent)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setWidget(text);
     const int scrollBar = area->verticalScrollBar()->sizeHint().width();
-    area->setFixedSize(std::min(unwrapped.width(), available.width() * 3 / 4) + scrollBar + 2, most);
+    // The box is never wider than the screen allows it (800 pixels on a
+    // screen 1280 wide) and cuts off what is wider: the area, beside the
+    // icon, stays within half the screen.
+    area->setFixedSize(std::min({unwrapped.width() + scrollBar + 2, available.width() / 2, 800}), most);
     grid->addWidget(area, row, column, rows, columns);
 }
 }  // namespace

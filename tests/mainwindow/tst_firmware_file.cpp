@@ -416,6 +416,8 @@ void TestFirmwareFile::questionShowsItsText()
                                 .arg(screen.height())));
         auto* area = box->findChild<QScrollArea*>(QStringLiteral("MessageScroll"));
         QVERIFY(area && area->verticalScrollBar()->maximum() > 0);
+        // Whole within the box, its scroll bar too: the box cuts off what is wider than it.
+        QVERIFY(box->rect().contains(QRect(area->mapTo(box.get(), QPoint(0, 0)), area->size())));
         QVERIFY(test::InkIn(shot, inPixels(area->viewport()), background) > 200);
     }
     QStringList buttons{QStringLiteral("WriteBackWrite"), QStringLiteral("WriteBackKeepOld"),
