@@ -198,10 +198,14 @@ bool TForm1::writeBack(const QString& goOn)
         }
     }
     const bool gone = onDisk == OnDisk::Gone;
+    // What a failure leaves: the file as it was, or, gone, still no file.
+    const QString left = gone ? QStringLiteral("没有写出“%1”").arg(m_firmware->name())
+                              : QStringLiteral("“%1”保持原样").arg(m_firmware->name());
     if (!result.refusals.empty()) {
         MessageBox::show({this, QMessageBox::Critical, title,
-                          QStringLiteral("没有写回“%1”，文件保持原样：\n%2")
-                              .arg(m_firmware->name(), RefusalsText(result.refusals))});
+                          gone ? QStringLiteral("%1：\n%2").arg(left, RefusalsText(result.refusals))
+                               : QStringLiteral("没有写回“%1”，文件保持原样：\n%2")
+                                     .arg(m_firmware->name(), RefusalsText(result.refusals))});
         return true;
     }
     if (!gone && !changed) {
@@ -227,8 +231,7 @@ bool TForm1::writeBack(const QString& goOn)
     if (const auto failure = quorvel::WriteFileAtomically(m_firmware->path.toStdString(), result.text, replace,
                                                           quorvel::ui::FirmwareWriteSeam())) {
         MessageBox::show({this, QMessageBox::Critical, title,
-                          QStringLiteral("写回失败，“%1”保持原样：%2")
-                              .arg(m_firmware->name(), quorvel::ui::FileFailureText(*failure))});
+                          QStringLiteral("写回失败，%1：%2").arg(left, quorvel::ui::FileFailureText(*failure))});
         return false;
     }
     // What is on the disk now is what a next write-back starts from.

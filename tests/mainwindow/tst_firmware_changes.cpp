@@ -120,6 +120,15 @@ void TestFirmwareChanges::goneFileIsWrittenAnewOnlyWhenAsked()
 
     // Written, the file is the one a next write-back starts from.
     nothingMoreToWrite();
+
+    // Gone with its folder, it cannot be written anew: the box says no file was written, not that it stayed.
+    QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    m_boxes.clear();
+    writeBack();
+    QCOMPARE(m_boxes.size(), std::size_t{1});
+    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败，没有写出“main.c”：无法在 ")), qPrintable(m_boxes[0].text));
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestFirmwareChanges::unwrittenChangesAreOfferedBeforeGoingOn_data()
