@@ -249,7 +249,21 @@ private:
     {
         std::optional<FirmwareText> text = ReadFirmwareText(bytes_);
         if (!text) {
-            Refuse({Kind::NotText, 0, {}, {}, 0, "the file is neither valid UTF-8 nor GBK"});
+            const NotText where = WhereNotText(bytes_);
+            std::string why;
+            switch (where.why) {
+            case NotText::Why::Neither:
+                why = "this line holds bytes that are neither";
+                break;
+            case NotText::Why::Mixed:
+                why = std::string(where.utf8 ? "this line is UTF-8, line " : "this line is GBK, line ") +
+                      std::to_string(where.other) + (where.utf8 ? " GBK" : " UTF-8");
+                break;
+            case NotText::Why::AfterBom:
+                why = "a UTF-8 BOM starts it, and this line is no UTF-8";
+                break;
+            }
+            Refuse({Kind::NotText, where.line, {}, {}, where.other, "the file is neither valid UTF-8 nor GBK: " + why});
             return false;
         }
         result_.encoding = text->encoding;
@@ -685,6 +699,35 @@ private:
 };
 
 }  // namespace
+
+NotText WhereNotText(std::string_view bytes)
+{
+    const bool bom = bytes.starts_with(kBom);
+    // LF is no byte of a GBK or UTF-8 character but itself: lines can be
+    // told one by one.
+    std::int64_t firstUtf8 = 0;  // the first line that only UTF-8 reads
+    std::int64_t firstGbk = 0;   // the first line that only GBK reads
+    std::int64_t line = 1;
+    for (std::size_t begin = 0; begin <= bytes.size(); ++line) {
+        std::size_t end = bytes.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view text = bytes.substr(begin, end - begin);
+        begin = end + 1;
+        const bool utf8 = IsValidUtf8(text);
+        if (bom && !utf8)
+            return {NotText::Why::AfterBom, line};
+        const bool gbk = std::holds_alternative<std::string>(GbkToUtf8(text));
+        if (!utf8 && !gbk)
+            return {NotText::Why::Neither, line};
+        if (utf8 && !gbk && firstUtf8 == 0)
+            firstUtf8 = line;
+        if (gbk && !utf8 && firstGbk == 0)
+            firstGbk = line;
+    }
+    // Each line reads one way; the file as a whole reads neither.
+    return {NotText::Why::Mixed, std::max(firstUtf8, firstGbk), std::min(firstUtf8, firstGbk), firstUtf8 > firstGbk};
+}
 
 std::optional<FirmwareText> ReadFirmwareText(std::string_view bytes)
 {

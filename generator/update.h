@@ -31,6 +31,20 @@ struct FirmwareText {
 };
 std::optional<FirmwareText> ReadFirmwareText(std::string_view bytes);
 
+// Where bytes that ReadFirmwareText refuses go wrong, for the user to find.
+struct NotText {
+    enum class Why {
+        Neither,    // `line` is neither UTF-8 nor GBK
+        Mixed,      // each line is UTF-8 or GBK, the file neither: `line` is the first of the second kind
+        AfterBom,   // the BOM says UTF-8, and `line` is not
+    };
+    Why why;
+    std::int64_t line;       // 1-based
+    std::int64_t other = 0;  // Mixed: the first line of the other kind, before `line`
+    bool utf8 = false;       // Mixed: `line` is UTF-8 (`other` GBK); else the other way round
+};
+NotText WhereNotText(std::string_view bytes);
+
 // Whether the lines written carry their comments.
 enum class CommentPolicy {
     AsInFile,  // where the statement replaced had a comment on its line; inserted lines as the page's others

@@ -36,6 +36,24 @@ WriteSeam& writeSeam()
 
 
 // The bytes as UTF-8 text, as the updater reads them.
+// Where a file that is no text goes wrong, for the user to find it.
+QString NotTextText(const NotText& where)
+{
+    switch (where.why) {
+    case NotText::Why::Neither:
+        return QStringLiteral("第%1行既不是 UTF-8 也不是 GBK 编码").arg(where.line);
+    case NotText::Why::Mixed:
+        return QStringLiteral("第%1行是 %2 编码，第%3行却是 %4 编码")
+            .arg(where.other)
+            .arg(where.utf8 ? QStringLiteral("GBK") : QStringLiteral("UTF-8"))
+            .arg(where.line)
+            .arg(where.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"));
+    case NotText::Why::AfterBom:
+        return QStringLiteral("文件以 UTF-8 的 BOM 开头，第%1行却不是 UTF-8 编码").arg(where.line);
+    }
+    return {};
+}
+
 std::optional<std::string> AsUtf8(std::string_view bytes)
 {
     std::optional<FirmwareText> text = ReadFirmwareText(bytes);
@@ -122,7 +140,8 @@ std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
     FirmwareFile file{path, std::move(std::get<FileContent>(read)), {}};
     const std::optional<FirmwareText> text = ReadFirmwareText(file.content.bytes);
     if (!text)
-        return QStringLiteral("“%1”既不是 UTF-8 也不是 GBK 编码的文本，无法读取。").arg(file.name());
+        return QStringLiteral("“%1”既不是 UTF-8 也不是 GBK 编码的文本，无法读取：%2。")
+            .arg(file.name(), NotTextText(WhereNotText(file.content.bytes)));
     file.text = ToQString(text->utf8);
     file.encoding = text->encoding;
     return file;
@@ -162,7 +181,7 @@ QString RefusalText(const UpdateRefusal& refusal)
     const QString detail = ToQString(refusal.detail);
     switch (refusal.kind) {
     case Kind::NotText:
-        return QStringLiteral("文件既不是 UTF-8 也不是 GBK 编码");
+        return where + QStringLiteral("文件既不是 UTF-8 也不是 GBK 编码");
     case Kind::AssignedTwice:
         return where + QStringLiteral("%1：又一次赋值（第%2行已赋值），不清楚该改哪一句").arg(name).arg(refusal.other);
     case Kind::InDeadCode:

@@ -69,6 +69,7 @@ private slots:
     void lineBreakReadOtherwiseIsNamedAndLeavesTheFile();
     void writeFaultLeavesTheFile_data();
     void writeFaultLeavesTheFile();
+    void fileThatIsNoTextIsNotOpened_data();
     void fileThatIsNoTextIsNotOpened();
     void fileThatCannotBeReadIsNotOpened();
     void menuOffersTheFileActions();
@@ -289,14 +290,27 @@ void TestFirmwareFile::writeFaultLeavesTheFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("main.c")});
 }
 
+void TestFirmwareFile::fileThatIsNoTextIsNotOpened_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("where");
+    QTest::addRow("a binary") << QByteArray("OSC_Unit = 0x30;\t//\xFF\xFE\x00\n", 21)
+                              << QStringLiteral("第1行既不是 UTF-8 也不是 GBK 编码");
+    // 时钟 in GBK on line 1, ✓ in UTF-8 (which is no GBK) on line 2.
+    QTest::addRow("GBK and UTF-8 lines") << QByteArray("// \xCA\xB1\xD6\xD3\n// ✓\n")
+                                         << QStringLiteral("第1行是 GBK 编码，第2行却是 UTF-8 编码");
+}
+
 void TestFirmwareFile::fileThatIsNoTextIsNotOpened()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, where);
     const QString path = m_dir->filePath(QStringLiteral("image.bin"));
-    WriteBytes(path, std::string("OSC_Unit = 0x30;\t//\xFF\xFE\x00\n", 21));
+    WriteBytes(path, bytes.toStdString());
     open(path);
     QCOMPARE(m_boxes.size(), std::size_t{1});
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("既不是 UTF-8 也不是 GBK")), qPrintable(m_boxes[0].text));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("“image.bin”既不是 UTF-8 也不是 GBK 编码的文本，无法读取：%1。").arg(where));
     QVERIFY(m_window->firmwarePath().isEmpty());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorvel v1.7"));
 }

@@ -532,7 +532,7 @@ const RefusalRow kRefusalRows[] = {
      {Timer(TimerId::T0, "4096Hz", "200")}, {{Kind::LoneCarriageReturn, 2}}},
     {"line breaks by CR alone", "OSC_Unit = 0x30;\t// clock\rvoid f(void) { }\r", {Clock(0, 0)},
      {{Kind::LoneCarriageReturn, 1}}},
-    {"neither UTF-8 nor GBK", "OSC_Unit = 0x30;\t//\xFF\xFF\n", {Clock(0, 0)}, {{Kind::NotText, 0}}},
+    {"neither UTF-8 nor GBK", "OSC_Unit = 0x30;\t//\xFF\xFF\n", {Clock(0, 0)}, {{Kind::NotText, 1}}},
     {"none of the page's statements", "int main(void) { return 0; }\n", {Clock(0, 0)}, {{Kind::NoStatement, 0}}},
     {"the same timer twice", "T0_Ctrl = 0x34;\n", {Timer(TimerId::T0, "4096Hz", {}), Timer(TimerId::T0, "2Hz", {})},
      {{Kind::PageTwice, 0}}},
@@ -679,6 +679,42 @@ TEST(Update, AGbkSecondByteBackslashWhereCompilersDisagreeIsRefused)
         EXPECT_EQ(refusal.detail, row.character) << row.name;
         EXPECT_NE(refusal.message.find(row.character), std::string::npos) << row.name;
         EXPECT_FALSE(result.Changed(gbk)) << row.name;
+    }
+}
+
+// Where a file that is neither UTF-8 nor GBK goes wrong: the first line
+// that is neither, or, where each line is one, the first of the kind that
+// comes second; after a BOM, the first that is no UTF-8.
+TEST(Update, WhereAFileIsNoTextIsNamed)
+{
+    const std::string gbk = Gbk("// 时钟");
+    const struct {
+        std::string_view name;
+        std::string bytes;
+        NotText::Why why;
+        std::int64_t line;
+        std::int64_t other;
+        bool utf8;
+    } rows[] = {
+        {"a stray byte", "OSC_Unit = 0x30;\n// \xFF\n", NotText::Why::Neither, 2, 0, false},
+        {"a GBK lead byte at the end", gbk + "\n\n" + gbk.substr(0, gbk.size() - 1), NotText::Why::Neither, 3, 0, false},
+        // ✓ in UTF-8 is no GBK (时钟 in UTF-8 happens to be GBK too).
+        {"GBK, then a UTF-8 line", gbk + "\r\nx = 1;\r\n// ✓\r\n", NotText::Why::Mixed, 3, 1, true},
+        {"UTF-8, then a GBK line", "// ✓\n\n" + gbk + "\n", NotText::Why::Mixed, 3, 1, false},
+        {"GBK after a BOM", "\xEF\xBB\xBFx = 1;\n" + gbk + "\n", NotText::Why::AfterBom, 2, 0, false},
+    };
+    for (const auto& row : rows) {
+        ASSERT_FALSE(ReadFirmwareText(row.bytes).has_value()) << row.name;
+        const NotText where = WhereNotText(row.bytes);
+        EXPECT_EQ(where.why, row.why) << row.name;
+        EXPECT_EQ(where.line, row.line) << row.name;
+        if (row.why == NotText::Why::Mixed) {
+            EXPECT_EQ(where.other, row.other) << row.name;
+            EXPECT_EQ(where.utf8, row.utf8) << row.name;
+        }
+        const UpdateResult result = UpdateFirmware(row.bytes, std::vector<PageSettings>{Clock(0, 0)});
+        ASSERT_EQ(result.refusals.size(), 1u) << row.name;
+        EXPECT_EQ(result.refusals.front().line, row.line) << row.name;
     }
 }
 
