@@ -262,6 +262,9 @@ private:
             case NotText::Why::AfterBom:
                 why = "a UTF-8 BOM starts it, and this line is no UTF-8";
                 break;
+            case NotText::Why::Nul:
+                why = "this line holds a NUL byte, which no C text holds (is the file UTF-16?)";
+                break;
             }
             Refuse({Kind::NotText, where.line, {}, {}, where.other, "the file is neither valid UTF-8 nor GBK: " + why});
             return false;
@@ -702,6 +705,8 @@ private:
 
 NotText WhereNotText(std::string_view bytes)
 {
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        return {NotText::Why::Nul, 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n')};
     const bool bom = bytes.starts_with(kBom);
     // LF is no byte of a GBK or UTF-8 character but itself: lines can be
     // told one by one.
@@ -731,6 +736,8 @@ NotText WhereNotText(std::string_view bytes)
 
 std::optional<FirmwareText> ReadFirmwareText(std::string_view bytes)
 {
+    if (bytes.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const bool bom = bytes.starts_with(kBom);
     if (IsValidUtf8(bytes))
         return FirmwareText{bom ? FileEncoding::Utf8WithBom : FileEncoding::Utf8, std::string(bytes)};

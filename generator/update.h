@@ -24,7 +24,9 @@ enum class FileEncoding { Utf8, Utf8WithBom, Gbk };
 // A firmware file's bytes as text for the code reader: UTF-8 as it lies (a
 // BOM kept, which the reader passes over as the updater's statement finder
 // does, so that a second one is a character of the first line to both), or
-// GBK converted. None when the bytes are neither, or not UTF-8 after a BOM.
+// GBK converted. None when the bytes are neither, or not UTF-8 after a BOM,
+// or hold a NUL byte: no C text does, and a UTF-16 file of ASCII alone is
+// valid UTF-8 to the byte, which lines written in UTF-8 would break.
 struct FirmwareText {
     FileEncoding encoding;
     std::string utf8;
@@ -37,6 +39,7 @@ struct NotText {
         Neither,    // `line` is neither UTF-8 nor GBK
         Mixed,      // each line is UTF-8 or GBK, the file neither: `line` is the first of the second kind
         AfterBom,   // the BOM says UTF-8, and `line` is not
+        Nul,        // `line` holds a NUL byte
     };
     Why why;
     std::int64_t line;       // 1-based

@@ -50,6 +50,8 @@ QString NotTextText(const NotText& where)
             .arg(where.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"));
     case NotText::Why::AfterBom:
         return QStringLiteral("文件以 UTF-8 的 BOM 开头，第%1行却不是 UTF-8 编码").arg(where.line);
+    case NotText::Why::Nul:
+        return QStringLiteral("第%1行有 NUL 字节（0x00），C 代码中不会有（是 UTF-16 编码的文件吗？）").arg(where.line);
     }
     return {};
 }

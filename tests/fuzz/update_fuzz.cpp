@@ -34,6 +34,15 @@ void Require(bool condition, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // No C text holds a NUL: such a file is no text to the updater.
+    if (bytes.find('\0') != std::string_view::npos) {
+        const quorvel::UpdateResult result =
+            quorvel::UpdateFirmware(bytes, std::vector<quorvel::PageSettings>{quorvel::InterruptSettings{}});
+        Require(result.refusals.size() == 1 && result.refusals.front().kind == quorvel::UpdateRefusal::Kind::NotText &&
+                    result.text.empty(),
+                "a file with a NUL byte is not refused as no text");
+        return 0;
+    }
     // The reader's text: UTF-8 as it lies, BOM and all, or GBK converted.
     const bool bom = bytes.starts_with("\xEF\xBB\xBF");
     std::string utf8(bytes);

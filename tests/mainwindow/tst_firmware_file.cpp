@@ -296,6 +296,8 @@ void TestFirmwareFile::fileThatIsNoTextIsNotOpened_data()
     QTest::addColumn<QString>("where");
     QTest::addRow("a binary") << QByteArray("OSC_Unit = 0x30;\t//\xFF\xFE\x00\n", 21)
                               << QStringLiteral("第1行既不是 UTF-8 也不是 GBK 编码");
+    QTest::addRow("UTF-16") << QByteArray("/\0/\0\n\0x\0", 8)
+                            << QStringLiteral("第1行有 NUL 字节（0x00），C 代码中不会有（是 UTF-16 编码的文件吗？）");
     // 时钟 in GBK on line 1, ✓ in UTF-8 (which is no GBK) on line 2.
     QTest::addRow("GBK and UTF-8 lines") << QByteArray("// \xCA\xB1\xD6\xD3\n// ✓\n")
                                          << QStringLiteral("第1行是 GBK 编码，第2行却是 UTF-8 编码");

@@ -702,6 +702,9 @@ TEST(Update, WhereAFileIsNoTextIsNamed)
         {"GBK, then a UTF-8 line", gbk + "\r\nx = 1;\r\n// ✓\r\n", NotText::Why::Mixed, 3, 1, true},
         {"UTF-8, then a GBK line", "// ✓\n\n" + gbk + "\n", NotText::Why::Mixed, 3, 1, false},
         {"GBK after a BOM", "\xEF\xBB\xBFx = 1;\n" + gbk + "\n", NotText::Why::AfterBom, 2, 0, false},
+        // UTF-16 of ASCII alone, which is UTF-8 to the byte.
+        {"UTF-16", std::string("O\0S\0C\0\n\0x\0", 10), NotText::Why::Nul, 1, 0, false},
+        {"a NUL on a later line", std::string("x = 1;\r\n//\0\r\n", 13), NotText::Why::Nul, 2, 0, false},
     };
     for (const auto& row : rows) {
         ASSERT_FALSE(ReadFirmwareText(row.bytes).has_value()) << row.name;
