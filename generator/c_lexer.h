@@ -28,7 +28,8 @@ struct Token {
     bool active = true;      // outside code the preprocessor drops
 };
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// A NUL is a blank too: the compiler ignores it.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 inline bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigit(c); }
@@ -73,10 +74,16 @@ inline bool IsGbkPair(std::string_view text, std::size_t at)
 // the next line too. `begin` is where a character starts.
 inline bool EndsInBackslash(std::string_view text, std::size_t begin, std::size_t end, bool gbk)
 {
+    // The CR of a CR LF is part of the line break. A CR before it ends a
+    // line of its own (CR CR LF), the empty one that the backslash then joins.
+    if (end > begin && text[end - 1] == '\r')
+        --end;
     bool backslash = false;
     for (std::size_t k = begin; k < end;) {
         const std::size_t length = gbk && IsGbkPair(text, k) ? 2 : 1;
-        if (!IsBlank(text[k]))
+        if (text[k] == '\r')
+            backslash = false;
+        else if (!IsBlank(text[k]))
             backslash = length == 1 && text[k] == '\\';
         k += length;
     }
@@ -161,6 +168,10 @@ public:
                 continue;
             }
             lineStart_ = false;
+            if (const std::size_t empty = EmptySpliceEnd(i_); empty != std::string_view::npos) {
+                i_ = empty;
+                continue;
+            }
             if (c == '\\' && !joinedLine_ && SpliceEnd(i_) != std::string_view::npos)
                 joinedLine_ = line_;
             // A comment ends at an LF or a "*/", neither of which can be a
@@ -249,17 +260,40 @@ private:
         return token;
     }
 
+    // Past the backslash at `k` and the blanks after it but CRs (npos when
+    // `k` is no backslash): where a line break that joins lines would stand.
+    std::size_t PastBackslash(std::size_t k) const
+    {
+        if (text_[k] != '\\')
+            return std::string_view::npos;
+        std::size_t j = k + 1;
+        while (j < text_.size() && IsBlank(text_[j]) && text_[j] != '\r')
+            ++j;
+        return j;
+    }
+
     // Where the line after the backslash at `k` starts, when the backslash
     // ends its line (blanks may stand between, as the compiler allows):
     // the compiler joins the two lines. npos otherwise.
     std::size_t SpliceEnd(std::size_t k) const
     {
-        if (text_[k] != '\\')
-            return std::string_view::npos;
-        std::size_t j = k + 1;
-        while (j < text_.size() && IsBlank(text_[j]))
-            ++j;
+        const std::size_t j = PastBackslash(k);
+        if (j == std::string_view::npos)
+            return j;
+        if (text_.compare(j, 2, "\r\n") == 0)
+            return j + 2;
         return j < text_.size() && text_[j] == '\n' ? j + 1 : std::string_view::npos;
+    }
+
+    // Where the backslash at `k` and the blanks after it end, when a CR
+    // that another CR follows ends them (CR CR LF, a file converted to CR LF
+    // twice): that CR ends a line of its own to the compiler, so that the
+    // backslash joins only the empty line up to the CR LF, and nothing.
+    // npos otherwise.
+    std::size_t EmptySpliceEnd(std::size_t k) const
+    {
+        const std::size_t j = PastBackslash(k);
+        return j != std::string_view::npos && text_.compare(j, 2, "\r\r") == 0 ? j + 1 : std::string_view::npos;
     }
 
     // The bytes of the character at `at`: 2 for a GBK pair, else 1 (a UTF-8
@@ -364,7 +398,10 @@ private:
     }
 
     // A directive runs to the end of its line, and on past a backslash that
-    // ends one; a macro body is no statement of the program.
+    // ends one, and past the line ends inside a /* */ comment, which is one
+    // blank to it (comments go before directives are read); a macro body
+    // is no statement of the program. A "//" or "/*" inside a string or
+    // character literal starts no comment.
     void Directive()
     {
         const std::size_t n = text_.size();
@@ -373,36 +410,69 @@ private:
         // continuations left out: the keyword and a short condition.
         constexpr std::size_t kKept = 64;
         std::string logical;
-        bool cut = false;        // more than blanks past what is kept, before a comment
-        bool commented = false;  // a comment starts past what is kept
+        bool cut = false;  // more than blanks past what is kept
         std::size_t k = i_ + 1;
-        const auto keep = [&](std::size_t length) {
-            if (logical.size() < kKept) {
-                logical.append(text_.substr(k, length));
-            } else if (!commented && !IsBlank(text_[k])) {
-                commented = text_.compare(k, 2, "/*") == 0;
-                cut = cut || !commented;
-            }
-            k += length;
+        const auto keep = [&](std::string_view text) {
+            if (logical.size() < kKept)
+                logical.append(text);
+            else
+                cut = cut || !Trimmed(text).empty();
         };
         while (k < n && text_[k] != '\n') {
             if (CharLength(k) == 2) {
                 NoteGbkBackslash(k);
-                keep(2);
+                keep(text_.substr(k, 2));
+                k += 2;
             } else if (const std::size_t next = SpliceEnd(k); next != std::string_view::npos) {
                 k = next;
                 ++line_;
+            } else if (const std::size_t empty = EmptySpliceEnd(k); empty != std::string_view::npos) {
+                k = empty;
             } else if (text_.compare(k, 2, "//") == 0) {
                 // Its comment ends the directive, and takes the lines that
                 // its backslashes join to it.
                 k = LineCommentEnd(k + 2);
+            } else if (text_.compare(k, 2, "/*") == 0) {
+                const std::size_t close = text_.find("*/", k + 2);
+                const std::size_t end = close == std::string_view::npos ? n : close + 2;
+                if (close == std::string_view::npos && !unterminatedComment_)
+                    unterminatedComment_ = line_;
+                CountLines(k, end);
+                k = end;
+                keep(" ");
+            } else if (text_[k] == '"' || text_[k] == '\'') {
+                const std::size_t end = DirectiveLiteralEnd(k);
+                keep(text_.substr(k, end - k));
+                k = end;
             } else {
-                keep(1);
+                keep(text_.substr(k, 1));
+                ++k;
             }
         }
         i_ = k;
-        // What was cut is no part of the condition when a comment starts before it.
-        Conditional(logical, !cut || logical.find("/*") != std::string::npos, line);
+        Conditional(logical, !cut, line);
+    }
+
+    // Where the string or character literal at `at` of a directive ends: at
+    // its closing quote, or at the end of its line for an unclosed one. A
+    // backslash escapes the character after it, or joins the next line.
+    std::size_t DirectiveLiteralEnd(std::size_t at)
+    {
+        const std::size_t n = text_.size();
+        const char quote = text_[at];
+        std::size_t k = at + 1;
+        while (k < n && text_[k] != quote && text_[k] != '\n') {
+            if (const std::size_t next = SpliceEnd(k); next != std::string_view::npos) {
+                k = next;
+                ++line_;
+                continue;
+            }
+            const std::size_t c = text_[k] == '\\' && k + 1 < n && text_[k + 1] != '\n' ? k + 1 : k;
+            if (CharLength(c) == 2)
+                NoteGbkBackslash(c);
+            k = c + CharLength(c);
+        }
+        return k < n && text_[k] == quote ? k + 1 : k;
     }
 
     static std::string_view Trimmed(std::string_view s)
@@ -411,8 +481,6 @@ private:
             s.remove_prefix(1);
         while (!s.empty() && IsBlank(s.back()))
             s.remove_suffix(1);
-        if (const std::size_t comment = s.find("/*"); comment != std::string_view::npos)
-            return Trimmed(s.substr(0, comment));
         return s;
     }
 

@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "  handlers: none\n"},
         ReadRow{"report: a directive right after a BOM",
                 {"decode"},
-                "\xEF\xBB\xBF#/* 1\nTimebase_Ctrl = 0xF;\n",
+                "\xEF\xBB\xBF#define X Timebase_Ctrl = 9;\nTimebase_Ctrl = 0xF;\n",
                 "line 2: Timebase_Ctrl = 0xF (时基)\n"
                 "  TMB2: 1024Hz\n"
                 "  TMB1: 64Hz\n"},

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
         Snippet{"a_comment_past_the_part_kept_is_none_of_the_condition",
                 "#if 0" + std::string(70, ' ') + "/* old */\nTimebase_Ctrl = 1;\n#endif\nTimebase_Ctrl = 3;",
                 "Timebase_Ctrl@2=0x1 disabled; Timebase_Ctrl@4=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
-        Snippet{"a_directive_right_after_a_bom", "\xEF\xBB\xBF#/* 1\nTimebase_Ctrl = 3;",
+        Snippet{"a_directive_right_after_a_bom", "\xEF\xBB\xBF#define X Timebase_Ctrl = 9;\nTimebase_Ctrl = 3;",
                 "Timebase_Ctrl@2=0x3 TMB2=128Hz TMB1=64Hz | pages: timebase"},
         Snippet{"the_last_assignment_is_taken", "Timebase_Ctrl = 1;\nvoid f(void) { Timebase_Ctrl = 2; }",
                 "Timebase_Ctrl@1=0x1 superseded TMB2=128Hz TMB1=16Hz; Timebase_Ctrl@2=0x2 taken TMB2=128Hz TMB1=32Hz "
@@ -694,6 +694,22 @@ INSTANTIATE_TEST_SUITE_P(
                  kGoodLines + "#define X 1 \\ \nINT_Ctrl = 0x80;\n// x \\\t\r\nDA_Ctrl = 0x7;\n", "clock,timebase", ""},
         // A directive's line comment goes on over the lines its backslashes join, as the compiler splices first.
         PartCase{"directive_comment_going_on", kGoodLines + "#define X 1 // c \\\nINT_Ctrl = 0x80;\n", "clock,timebase", ""},
+        // A /* */ comment in a directive is a blank to it, line ends and all:
+        // the code after it is the macro's body. In a literal, "/*" is none.
+        PartCase{"directive_comment_over_lines", kGoodLines + "#define X 1 /* c\n */ INT_Ctrl = 0x80;\n", "clock,timebase", ""},
+        PartCase{"comment_start_in_a_directives_string", kGoodLines + "#define S \"/*\"\nINT_Ctrl = 0x80;\n",
+                 "clock,timebase,interrupt", ""},
+        // A comment inside a condition is a blank, not its end: "1 && 0" is not known, so its group is read.
+        PartCase{"comment_inside_a_condition", kGoodLines + "#if 1 /* a */ && 0\n#else\nINT_Ctrl = 0x80;\n#endif\n",
+                 "clock,timebase,interrupt", ""},
+        // CR CR LF: the CR before the CR LF ends a line of its own, the
+        // empty one that a backslash before it joins; the next line is code.
+        PartCase{"backslash_before_cr_cr_lf_in_a_comment", kGoodLines + "// c \\\r\r\nINT_Ctrl = 0x80;\r\n",
+                 "clock,timebase,interrupt", ""},
+        PartCase{"backslash_before_cr_cr_lf_in_code", kGoodLines + "x = 1; \\\r\r\nINT_Ctrl = 0x80;\r\n",
+                 "clock,timebase,interrupt", ""},
+        // The compiler ignores a NUL: it is a blank between a backslash and the line's end.
+        PartCase{"nul_before_the_line_end", kGoodLines + std::string("// c \\\0\nINT_Ctrl = 0x80;\n", 22), "clock,timebase", ""},
         // Characters beyond ASCII are parts of names: 计数T0 is no T0, 旧INT_Ctrl no INT_Ctrl.
         PartCase{"chinese_before_a_register_name", kGoodLines + "计数T0 = 0xFFD7;\n旧INT_Ctrl = 1;\n", "clock,timebase", ""},
         PartCase{"one_message_a_line_and_kind", "T0 = 1; T0 = 2; T0 = 3; PWM0 = 1;\nT0 = 4;", "",
@@ -804,7 +820,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"compound", "INT_Ctrl |= 0x0004;", "INT_Ctrl |= 0x0004;", "", 1, 1},
         SpanCase{"in_if_0", "#if 0\nOSC_Unit = 0x99;   // old\n#endif\n", "OSC_Unit = 0x99;", "// old", 2, 2},
         SpanCase{"unterminated", "Timebase_Ctrl = 3 }", "Timebase_Ctrl = 3", "", 1, 1},
-        SpanCase{"after_a_bom_and_a_directive", "\xEF\xBB\xBF#/* x\nT0 = 1; // c\n", "T0 = 1;", "// c", 2, 2}),
+        SpanCase{"after_a_bom_and_a_directive", "\xEF\xBB\xBF#define X T0 = 5;\nT0 = 1; // c\n", "T0 = 1;", "// c", 2, 2}),
     CaseName<SpanCase>);
 
 // ---- growth ---------------------------------------------------------------------------

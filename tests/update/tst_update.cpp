@@ -460,6 +460,9 @@ const AgreementRow kAgreementRows[] = {
     {"a directive's comment that a backslash ends takes the next line",
      "#define X 1 // c \\\nINT_Ctrl |= 4;\nOSC_Unit = 0x30;\n", {}},
     {"a name of Chinese characters and a register's", "计数T0 = x;\nOSC_Unit = 0x30;\n", {}},
+    {"a comment over lines in a directive takes the code after it into the macro",
+     "#define X 1 /* c\r\n */ INT_Ctrl |= 4;\r\nOSC_Unit = 0x30;\r\n", {}},
+    {"a backslash before CR CR LF joins the empty line only", "// c \\\r\r\nOSC_Unit = 0x30;\r\n", {}},
     {"GBK: second bytes that are braces and letters", Gbk("亄亇丱SC_Unit = 1;\nOSC_Unit = 0x30; // 亅\n"), {}},
 };
 
@@ -818,14 +821,14 @@ TEST(Update, ADirectivesCommentGoesOnAsTheCompilerHasIt)
     EXPECT_EQ(result.text, "#define X 1 // a comment \\\r\nINT_Ctrl = 0x7;\r\nINT_Ctrl = 0x2000;\r\n");
 }
 
-// A directive right after the BOM is one, as the code reader has it: its
-// "/*" runs to the line's end and opens no comment over the code below.
+// A directive right after the BOM is one, as the code reader has it: the
+// statement in its macro body is none, and the one below is the only one.
 TEST(Update, ADirectiveAfterTheBomIsOne)
 {
-    const std::string text = "\xEF\xBB\xBF#/* 1\nINT_Ctrl = 0x7;\n";
+    const std::string text = "\xEF\xBB\xBF#define X INT_Ctrl = 9;\nINT_Ctrl = 0x7;\n";
     const UpdateResult result = UpdateFirmware(text, std::vector<PageSettings>{Interrupts({13})});
     ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().message;
-    EXPECT_EQ(result.text, "\xEF\xBB\xBF#/* 1\nINT_Ctrl = 0x2000;\n");
+    EXPECT_EQ(result.text, "\xEF\xBB\xBF#define X INT_Ctrl = 9;\nINT_Ctrl = 0x2000;\n");
 }
 
 // Only the first BOM is one. A second is a character of the first line, as
