@@ -364,11 +364,16 @@ private:
         }
         if (IsDigit(c) || (c == '.' && i_ + 1 < n && IsDigit(text_[i_ + 1]))) {
             // A preprocessing number: whatever C would read as one token, valid or not.
+            // The character before a sign is a whole one: the second byte
+            // of a GBK character may be an 'e' or a 'p' of no exponent.
             std::size_t k = i_ + 1;
+            std::size_t before = i_;
             while (k < n) {
                 const char d = text_[k];
-                const char before = text_[k - 1];
-                if ((d == '+' || d == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P'))
+                const bool exponent = k - before == 1 && (text_[before] == 'e' || text_[before] == 'E' ||
+                                                          text_[before] == 'p' || text_[before] == 'P');
+                before = k;
+                if ((d == '+' || d == '-') && exponent)
                     ++k;
                 else if (IsIdentifierChar(d) || IsNonAscii(d) || d == '.')
                     k += NameCharLength(k);

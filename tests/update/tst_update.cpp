@@ -463,6 +463,9 @@ const AgreementRow kAgreementRows[] = {
     {"a comment over lines in a directive takes the code after it into the macro",
      "#define X 1 /* c\r\n */ INT_Ctrl |= 4;\r\nOSC_Unit = 0x30;\r\n", {}},
     {"a backslash before CR CR LF joins the empty line only", "// c \\\r\r\nOSC_Unit = 0x30;\r\n", {}},
+    // 噋 is 87 70: a 'p' of no exponent, which takes no sign into the number.
+    {"GBK: a number's character ending in the byte of a 'p'", Gbk("T0_Ctrl = 0x30;\ny = 0噋-T0_Ctrl = 0x34;\n"),
+     {Kind::AssignedTwice}},
     {"GBK: second bytes that are braces and letters", Gbk("亄亇丱SC_Unit = 1;\nOSC_Unit = 0x30; // 亅\n"), {}},
 };
 
