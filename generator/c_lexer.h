@@ -2,7 +2,9 @@
 // over, "#if 0" groups followed, lines counted. The code reader and the
 // firmware updater's statement finder both read through it, so that they
 // cannot disagree on where a statement stands or whether the preprocessor
-// drops it.
+// drops it. It is a long header for one class: C's early phases (line
+// splices, comments, directives, literals, each in UTF-8 and in GBK) are
+// one state machine, whose parts share its position and line count.
 #pragma once
 
 #include <algorithm>
