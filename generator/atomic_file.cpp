@@ -64,8 +64,6 @@ bool IsTemporaryOf(std::string_view candidate, std::string_view prefix)
 // identity as it was: the bytes tell.
 bool Unchanged(const std::string& path, const FileContent& read)
 {
-    if (IdentityOf(path) != read.identity)
-        return false;
     const auto now = ReadWholeFile(path);
     const FileContent* content = std::get_if<FileContent>(&now);
     return content && content->identity == read.identity && content->bytes == read.bytes;

@@ -323,14 +323,14 @@ private:
         while (true) {
             // A GBK character's backslash ending the line: one to a compiler
             // that reads bytes. Backslashes elsewhere in a comment do nothing.
-            if (gbk_ && !gbkBackslash_ && EndsInBackslash(text_, from, end, false) &&
-                !EndsInBackslash(text_, from, end, true)) {
+            const bool continues = EndsInBackslash(text_, from, end, gbk_);
+            if (gbk_ && !gbkBackslash_ && !continues && EndsInBackslash(text_, from, end, false)) {
                 std::size_t last = end;
                 while (IsBlank(text_[last - 1]))
                     --last;
                 gbkBackslash_ = GbkBackslash{line_, last - 2};
             }
-            if (end >= n || !EndsInBackslash(text_, from, end, gbk_))
+            if (end >= n || !continues)
                 return end;
             ++line_;
             from = end + 1;
