@@ -18,6 +18,7 @@
 #include "ui/menu_keys.h"
 #include "ui/pages/page_controls.h"
 #include "ui/widgets/pictures.h"
+#include "ui/widgets/text_area.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void TForm1::buildToolbar()
         quorvel::ui::openOnKeys(image, [this, image] { quorvel::links::open(bannerLink(image), this); });
     }
 
-    Memo1 = Make<QPlainTextEdit>(Panel2, "Memo1");
+    Memo1 = Make<quorvel::ui::TextArea>(Panel2, "Memo1");
     Memo1->setAccessibleName(QStringLiteral("代码"));
     Memo1->setFont(quorvel::ui::fonts::code());
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -13,10 +13,12 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -58,6 +60,8 @@ private slots:
     void resize_data();
     void resize();
     void readOnly();
+    void paste_data();
+    void paste();
     void banners();
     void bannersOpenFromTheKeyboard();
     void linkThatCannotOpenIsShown_data();
@@ -368,6 +372,45 @@ void TestMainWindow::readOnly()
     QVERIFY(memo->isReadOnly());
     generate();  // replaces the edited text
     QCOMPARE(memoText(), QStringLiteral("OSC_Unit = 0x13;\t//PLL时钟为:24.576MHz;CPU时钟为:Fosc/8;自动弱振"));
+}
+
+// Pasting into the code area once it may be edited: the clipboard's text
+// goes in at the cursor, and a clipboard without anything to paste leaves the
+// text as it was. An X clipboard that no program owns (the one that copied
+// has quit, or nothing was copied since the session began) offers data of no
+// format at all.
+void TestMainWindow::paste_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("clipboard");  // "<nothing>": data of no format
+    QTest::addColumn<QString>("expected");
+    const QKeyCombination ctrlV = Qt::CTRL | Qt::Key_V;
+    const QKeyCombination shiftInsert = Qt::SHIFT | Qt::Key_Insert;
+    QTest::newRow("Ctrl+V with nothing to paste") << ctrlV << "<nothing>" << "kept";
+    QTest::newRow("Shift+Insert with nothing to paste") << shiftInsert << "<nothing>" << "kept";
+    QTest::newRow("Ctrl+V with an empty text") << ctrlV << "" << "kept";
+    QTest::newRow("Ctrl+V with text") << ctrlV << "T0 = 0xFFD7;" << "keptT0 = 0xFFD7;";
+    QTest::newRow("Shift+Insert with text") << shiftInsert << "中断" << "kept中断";
+}
+
+void TestMainWindow::paste()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    QClipboard* board = QGuiApplication::clipboard();
+    const auto restore = qScopeGuard([board] { board->clear(); });
+    if (clipboard == QLatin1String("<nothing>"))
+        board->setMimeData(new QMimeData);
+    else
+        board->setText(clipboard);
+
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    click("ReadOnly");
+    memo->setPlainText(QStringLiteral("kept"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(memoText(), expected);
 }
 
 void TestMainWindow::banners()
