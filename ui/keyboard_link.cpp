@@ -4,8 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
 #include <QWidget>
 
 #include "ui/guarded_filter.h"
@@ -13,8 +12,11 @@
 namespace quorvel::ui {
 namespace {
 
-// Drawn over the target, as the style draws a focused control's ring; the
-// mouse goes through it to the target.
+// Drawn over the target's edge, the mouse going through it to the target:
+// a line in the highlight colour with one in the highlighted text's colour
+// inside it, so that one of the two stands out on any picture, dark or light.
+// The style's own focus frame may not: Fusion's, a faint tint of the
+// highlight colour, vanishes on a blue banner.
 class FocusRing final : public QWidget {
 public:
     explicit FocusRing(QWidget* target) : QWidget(target)
@@ -28,12 +30,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QStylePainter painter(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect();
-        option.backgroundColor = palette().color(QPalette::Window);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        QPainter painter(this);
+        painter.setBrush(Qt::NoBrush);
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(edge);
+        painter.drawRect(edge.adjusted(1, 1, -1, -1));
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawRect(edge.adjusted(2, 2, -2, -2));
     }
 };
 
