@@ -33,6 +33,14 @@ std::string Describe(const FileFailure& failure)
     return failure.path + reason;
 }
 
+OnDisk SinceRead(const std::string& path, const FileContent& read)
+{
+    const auto now = ReadWholeFile(path);
+    if (const FileContent* content = std::get_if<FileContent>(&now))
+        return content->identity == read.identity && content->bytes == read.bytes ? OnDisk::AsRead : OnDisk::Changed;
+    return IdentityOf(path) ? OnDisk::Changed : OnDisk::Gone;
+}
+
 namespace atomic_file {
 
 namespace {
@@ -56,17 +64,6 @@ bool IsTemporaryOf(std::string_view candidate, std::string_view prefix)
 {
     return candidate.size() == prefix.size() + kRandomLength && candidate.starts_with(prefix) &&
            candidate.substr(prefix.size()).find_first_not_of(kLetters) == std::string_view::npos;
-}
-
-// Whether `path` is still the file `read` and holds its bytes. A change in
-// place that keeps the size and the modification time (a tool that puts the
-// time back, a file system that counts in seconds or two) leaves the
-// identity as it was: the bytes tell.
-bool Unchanged(const std::string& path, const FileContent& read)
-{
-    const auto now = ReadWholeFile(path);
-    const FileContent* content = std::get_if<FileContent>(&now);
-    return content && content->identity == read.identity && content->bytes == read.bytes;
 }
 
 bool Injected(const WriteSeam& seam, FileStep step)
@@ -126,7 +123,7 @@ std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& pa
         return giveUp({FileStep::Replace, error, path});
     if (seam.beforeReplace)
         seam.beforeReplace();
-    if (options.read && !Unchanged(path, *options.read))
+    if (options.read && SinceRead(path, *options.read) != OnDisk::AsRead)
         return giveUp({FileStep::Changed, 0, path});
     if (backingUp) {
         if (fails(FileStep::Backup) || !steps.Place(Copy::Backup))

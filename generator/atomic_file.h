@@ -86,6 +86,14 @@ std::variant<FileContent, FileFailure> ReadWholeFile(const std::string& path);
 // The identity of what `path` names now; none when it names nothing.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// What `path` names now, beside the file `read` from it: that file with its
+// bytes, another file or the same with other bytes (or one that cannot be
+// read), or nothing. A change in place that keeps the size and the
+// modification time (a tool that puts the time back, a file system that
+// counts in seconds or two) leaves the identity as it was: the bytes tell.
+enum class OnDisk { AsRead, Changed, Gone };
+OnDisk SinceRead(const std::string& path, const FileContent& read);
+
 // Where tests put faults in.
 struct WriteSeam {
     // The error a step is to fail with, as the system would fail it, or 0 to

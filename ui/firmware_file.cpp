@@ -117,13 +117,7 @@ void WriteBackQuestion::setAnswerer(Answerer answerer) { writeBackAnswerer() = s
 
 QString FirmwareFile::name() const { return QFileInfo(path).fileName(); }
 
-FirmwareFile::OnDisk FirmwareFile::onDisk() const
-{
-    const std::optional<FileIdentity> now = IdentityOf(path.toStdString());
-    if (!now)
-        return OnDisk::Gone;
-    return *now == content.identity ? OnDisk::AsRead : OnDisk::Changed;
-}
+FirmwareFile::OnDisk FirmwareFile::onDisk() const { return SinceRead(path.toStdString(), content); }
 
 std::variant<FirmwareFile, QString> ReadFirmwareFile(const QString& path)
 {

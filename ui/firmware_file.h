@@ -76,8 +76,8 @@ struct FirmwareFile {
     // The file's name without its folder, as the title shows it.
     QString name() const;
     // What is at the path now: the file as read, another one or the same
-    // changed, or nothing (deleted or moved away).
-    enum class OnDisk { AsRead, Changed, Gone };
+    // with other bytes, or nothing (deleted or moved away).
+    using OnDisk = quorvel::OnDisk;
     OnDisk onDisk() const;
 };
 

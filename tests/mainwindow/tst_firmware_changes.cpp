@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <string>
@@ -20,6 +22,7 @@ using namespace quorvel;
 class TestFirmwareChanges : public FirmwareTest {
     Q_OBJECT
 private slots:
+    void outsideChangeIsCaught_data();
     void outsideChangeIsCaught();
     void goneFileIsWrittenAnewOnlyWhenAsked();
     void unwrittenChangesAreOfferedBeforeGoingOn_data();
@@ -56,16 +59,42 @@ void TestFirmwareChanges::checkWentOn(bool quit, bool wentOn, const QString& pat
         QCOMPARE(m_window->firmwarePath(), wentOn ? other : path);
 }
 
+void TestFirmwareChanges::outsideChangeIsCaught_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("timeKept");  // the modification time put back after the change
+    // Another editor changes the file: the clock's PLL, and a line of its own.
+    QTest::addRow("another length") << QByteArray("OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振")
+                                    << QByteArray("OSC_Unit = 0x90;\t//PLL时钟为:49.152MHz;CPU时钟为:Fosc;自动弱振")
+                                    << false;
+    // A change in place that keeps the size and the time: only the bytes tell.
+    QTest::addRow("same size and time") << QByteArray("OSC_Unit = 0x30;") << QByteArray("OSC_Unit = 0x90;") << true;
+}
+
 void TestFirmwareChanges::outsideChangeIsCaught()
 {
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, timeKept);
     const QString path = put(test::kMainCrLf);
+    // A time of whole seconds, which every file system keeps exactly.
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 60);
+    const auto setTime = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    setTime();
     open(path);
     m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
-    // Another editor changes the file: the clock's PLL, and a line of its own.
-    const std::string outside =
-        Replaced(test::kMainCrLf, "OSC_Unit = 0x30;\t//PLL时钟为:20.48MHz;CPU时钟为:Fosc;自动弱振",
-                 "OSC_Unit = 0x90;\t//PLL时钟为:49.152MHz;CPU时钟为:Fosc;自动弱振");
+    const qint64 sizeRead = QFileInfo(path).size();
+    const std::string outside = Replaced(test::kMainCrLf, from.toStdString(), to.toStdString());
     WriteBytes(path, outside);
+    if (timeKept) {
+        setTime();
+        QCOMPARE(QFileInfo(path).size(), sizeRead);
+        QCOMPARE(QFileInfo(path).lastModified(), time);
+    }
 
     // Asked, the user keeps the other editor's change and does not write.
     m_askAnswer = false;
