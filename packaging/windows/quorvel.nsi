@@ -7,7 +7,9 @@
 ; It installs for every user into Program Files, adds a Start-menu entry and
 ; registers itself under Apps & features with its uninstaller. /S installs
 ; and uninstalls without a window. The uninstaller removes the files the
-; installer wrote (files.nsh lists them), nothing else.
+; installer wrote (files.nsh lists them), nothing else. An earlier install is
+; uninstalled first, and its folder is the one proposed (and, with /S and no
+; /D, taken).
 ; A 64-bit installer: the program is 64-bit, and the uninstaller and the
 ; registry entries then live where 64-bit Windows looks for them.
 Target amd64-unicode
@@ -19,11 +21,13 @@ SetCompressor /SOLID lzma
 Name "Quorvel ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Quorvel"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 BrandingText "Quorvel ${VERSION}"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 !include "${FILES}"
 
 !insertmacro MUI_PAGE_DIRECTORY
@@ -52,6 +56,17 @@ Function un.onInit
 FunctionEnd
 
 Section "Quorvel"
+    ; An earlier install, in this folder or another, goes first: its own
+    ; uninstaller removes what it wrote, so that no file of an older version
+    ; stays behind and no copy is left that Apps & features no longer names.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\uninstall.exe"
+        ; _?= runs it where it is and waits for it; it cannot remove itself then.
+        ExecWait '"$0\uninstall.exe" /S _?=$0'
+        Delete "$0\uninstall.exe"
+        RMDir "$0"
+    ${EndIf}
     !insertmacro QUORVEL_INSTALL_FILES
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ; A shortcut starts in the output folder it was made in: the program's

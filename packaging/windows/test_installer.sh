@@ -2,8 +2,9 @@
 # The Windows downloads under wine, as a user meets them: a silent install
 # into a fresh wine prefix, the installed quorvel-gen.exe writing what the
 # Linux build writes, the installed quorvel.exe opening its window with its
-# text painted and generating code on a click, then a silent uninstall that
-# leaves nothing behind; and the portable zip, which must hold the same files
+# text painted and generating code on a click, an install over it into
+# another folder that replaces it, one more without /D that goes there, then
+# a silent uninstall that leaves nothing behind; and the portable zip, which must hold the same files
 # as the install and run from wherever it is unpacked.
 #
 #   test_installer.sh SETUP.exe ZIP VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR
@@ -145,7 +146,25 @@ wineserver -w
 xvfb-run -a -s "-screen 0 1280x1024x24" "${BASH_SOURCE[0]}" --window "$@"
 wineserver -w
 
-wine "C:\\Program Files\\Quorvel\\uninstall.exe" /S || fail "the silent uninstall exited with status $?"
+# An install over the earlier one into another folder: the earlier one is
+# uninstalled first, so that no copy stays that Apps & features no longer
+# names; and the next install without /D goes where the last one went.
+moved='C:\QuorvelMoved'
+moved_files="$WINEPREFIX/drive_c/QuorvelMoved"
+wine "$setup" /S "/D=$moved" || fail "the silent install into $moved exited with status $?"
+wineserver -w
+[ ! -e "$program_files" ] || fail "the install into $moved left the earlier one: $(cd "$program_files" && find . | tr '\n' ' ')"
+[ -f "$moved_files/quorvel.exe" ] || fail "the install into $moved holds no quorvel.exe"
+registry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+grep -qF "UninstallString    REG_SZ    \"$moved\\uninstall.exe\"" <<<"$registry" ||
+    fail "Apps & features does not name the install in $moved; it holds: $registry"
+wine "$setup" /S || fail "the silent install over the one in $moved exited with status $?"
+wineserver -w
+[ ! -e "$program_files" ] || fail "an install without /D went into Program Files, not into $moved"
+[ -f "$moved_files/quorvel.exe" ] || fail "an install without /D left no quorvel.exe in $moved"
+echo "test_installer: an install over an earlier one replaces it, in its folder unless /D names another"
+
+wine "$moved\\uninstall.exe" /S || fail "the silent uninstall exited with status $?"
 wineserver -w
 if wine reg query "$key" >/dev/null 2>&1; then
     fail "the uninstall left its Apps & features entry"
