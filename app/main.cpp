@@ -2,13 +2,13 @@
 // title, then the four windows in their order; only the main window is
 // shown, and closing it ends the program. A C file named on the command line
 // is opened once the window is up, as 打开代码文件… opens it.
-#include <cstdio>
 #include <exception>
 
 #include <QTimer>
 
 #include "app/file_argument.h"
 #include "app/program_options.h"
+#include "app/say.h"
 
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -17,17 +17,17 @@
 
 int main(int argc, char* argv[])
 {
-    if (const auto early = quorvel::app::OwnOptions(argc, argv)) {
-        const bool written = std::fwrite(early->text.data(), 1, early->text.size(), stdout) == early->text.size();
-        return std::fflush(stdout) == 0 && written ? early->status : 1;
-    }
+    using quorvel::app::Say;
+    using quorvel::app::Stream;
+    if (const auto early = quorvel::app::OwnOptions(argc, argv))
+        return Say(early->text, Stream::Output) ? early->status : 1;
     quorvel::ui::Application app(argc, argv);
     quorvel::ui::identifyApplication();
     QApplication::setWindowIcon(quorvel::ui::applicationIcon());
     quorvel::ui::installQtTranslations(app);
     const quorvel::app::FileArgument file = quorvel::app::FileToOpen(QCoreApplication::arguments());
     if (!file.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", file.error.toLocal8Bit().constData());
+        Say((file.error + QLatin1Char('\n')).toStdString(), Stream::Error);
         return 2;
     }
 

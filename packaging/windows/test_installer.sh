@@ -4,8 +4,9 @@
 # Linux build writes, the installed quorvel.exe opening its window with its
 # text painted and generating code on a click, an install over it into
 # another folder that replaces it, one more without /D that goes there, then
-# a silent uninstall that leaves nothing behind; and the portable zip, which must hold the same files
-# as the install and run from wherever it is unpacked.
+# a silent uninstall that leaves nothing behind; and the portable zip, which
+# must hold the same files as the install and run from wherever it is
+# unpacked.
 #
 #   test_installer.sh SETUP.exe ZIP VERSION LINUX-QUORVEL-GEN SCREENGRAB WORK-DIR
 #

@@ -1,7 +1,9 @@
 // What a console shows of quorvel-gen: its Chinese as text, whether it
 // writes UTF-8 or GBK, and not as its bytes read in the console's code page.
 // It needs a console of its own, which wine gives a program only on a
-// display: ctest runs it on a virtual X server.
+// display: ctest runs it on a virtual X server. On that display too, what
+// quorvel.exe says without a console or a redirected stream, as Explorer
+// starts it: a message box.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -82,6 +84,75 @@ TEST(Console, ShowsQuorvelGensTextAsText)
         const std::wstring shown = ShownOnAConsole(row.arguments);
         EXPECT_NE(shown.find(row.expected), std::wstring::npos) << win32::Utf8(row.arguments) << " shows:\n"
                                                                 << win32::Utf8(shown.c_str());
+    }
+}
+
+// The text of the first message box the process `id` shows, which is then
+// closed; what happened instead when the process ends without one.
+std::wstring TextOfItsBox(DWORD id, HANDLE process)
+{
+    struct Search {
+        DWORD id;
+        HWND box;
+    };
+    for (;;) {
+        Search search{id, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* wanted = reinterpret_cast<Search*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (owner != wanted->id || std::wstring(name) != L"#32770" || !IsWindowVisible(window))
+                    return TRUE;
+                wanted->box = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.box) {
+            wchar_t text[2048] = {};
+            GetDlgItemTextW(search.box, 0xFFFF, text, 2048);  // a message box's text
+            PostMessageW(search.box, WM_COMMAND, IDOK, 0);
+            return text;
+        }
+        if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0)
+            return L"(it ended without a box)";
+    }
+}
+
+// Started without standard streams, quorvel.exe shows its help, or why it
+// opens no window, in a box, and ends with the status it would have.
+TEST(Console, QuorvelWithoutStreamsSaysItInABox)
+{
+    if (std::string(QUORVEL_PATH).empty())
+        GTEST_SKIP() << "built without the window";
+    const struct {
+        const wchar_t* arguments;
+        const wchar_t* shown;
+        DWORD status;
+    } rows[] = {
+        {L"a.c b.c", L"quorvel: one file at a time, not 2: a.c, b.c", 2},
+        {L"--help", L"Usage: quorvel [OPTION]", 0},
+    };
+    for (const auto& row : rows) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;  // and none of them
+        std::wstring command = L"\"" + win32::Utf16(QUORVEL_PATH) + L"\" " + row.arguments;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            << "quorvel.exe did not start";
+        const std::wstring text = TextOfItsBox(process.dwProcessId, process.hProcess);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_NE(text.find(row.shown), std::wstring::npos) << win32::Utf8(row.arguments) << " shows: "
+                                                            << win32::Utf8(text.c_str());
+        EXPECT_EQ(status, row.status) << win32::Utf8(row.arguments);
     }
 }
 
