@@ -1,9 +1,8 @@
 // What quorvel tells before, or instead of, its window: --help and --version
 // on standard output, a usage error on standard error. A Windows program of
-// the window subsystem, started from Explorer or typed at a console, has
-// neither stream unless it is redirected: there the text is shown in a
-// message box instead, where it would otherwise be lost (say_posix.cpp,
-// say_win32.cpp).
+// the window subsystem that Explorer starts (two files dropped on it) has
+// no standard streams: there the text is shown in a message box instead,
+// where it would otherwise be lost (say_posix.cpp, say_win32.cpp).
 #pragma once
 
 #include <string_view>
