@@ -409,6 +409,8 @@ void TestMainWindow::paste()
     click("ReadOnly");
     memo->setPlainText(QStringLiteral("kept"));
     memo->moveCursor(QTextCursor::End);
+    // The menu's 粘贴 is offered only where something would be pasted.
+    QCOMPARE(memo->canPaste(), expected != QLatin1String("kept"));
     QTest::keyClick(memo, key.key(), key.keyboardModifiers());
     QCOMPARE(memoText(), expected);
 }

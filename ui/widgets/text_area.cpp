@@ -3,20 +3,10 @@
 #include <QMimeData>
 
 namespace quorvel::ui {
-namespace {
-
-bool holdsAnything(const QMimeData* source) { return source && !source->formats().isEmpty(); }
-
-}  // namespace
-
-bool TextArea::canInsertFromMimeData(const QMimeData* source) const
-{
-    return holdsAnything(source) && QPlainTextEdit::canInsertFromMimeData(source);
-}
 
 void TextArea::insertFromMimeData(const QMimeData* source)
 {
-    if (holdsAnything(source))
+    if (source && !source->formats().isEmpty())
         QPlainTextEdit::insertFromMimeData(source);
 }
 

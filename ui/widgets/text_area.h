@@ -19,7 +19,8 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
-    bool canInsertFromMimeData(const QMimeData* source) const override;
+    // Whether there is anything to paste Qt asks safely: its own check reads
+    // text and formats by name, and is left as it is.
     void insertFromMimeData(const QMimeData* source) override;
 };
 
