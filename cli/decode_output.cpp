@@ -1,5 +1,6 @@
 #include "cli/decode_output.h"
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -259,21 +260,35 @@ public:
 
     void OnProblem(const Problem& problem) override
     {
-        output_.reasons.push_back(ProblemLine(problem));
+        Told told{problem.line, ProblemLine(problem), {}};
         if (form_ == DecodeForm::Json) {
-            problemsJson_ += problemsJson_.empty() ? "\n    " : ",\n    ";
-            problemsJson_ += Json::Object({
-                                              {"kind", ProblemKindName(problem.kind)},
-                                              {"line", problem.line},
-                                              {"register", problem.name.empty() ? Json() : Json(problem.name)},
-                                              {"message", ProblemMessage(problem)},
-                                              {"more", static_cast<std::int64_t>(problem.more)},
-                                          })
-                                 .Text(2);
+            told.json = Json::Object({
+                                         {"kind", ProblemKindName(problem.kind)},
+                                         {"line", problem.line},
+                                         {"register", problem.name.empty() ? Json() : Json(problem.name)},
+                                         {"message", ProblemMessage(problem)},
+                                         {"more", static_cast<std::int64_t>(problem.more)},
+                                     })
+                            .Text(2);
         }
+        problems_.push_back(std::move(told));
     }
 
-    std::string& ProblemsJson() { return problemsJson_; }
+    // The problems in the order of the lines. The reader tells those of the
+    // whole text (a comment never closed, a lone CR, a joined line, ...) after
+    // the rest; one line's problems keep the order they were told in.
+    void TakeProblems(std::vector<std::string>& reasons, std::string& json)
+    {
+        std::stable_sort(problems_.begin(), problems_.end(),
+                         [](const Told& a, const Told& b) { return a.line < b.line; });
+        for (Told& told : problems_) {
+            reasons.push_back(std::move(told.reason));
+            if (form_ == DecodeForm::Json)
+                json += (json.empty() ? "\n    " : ",\n    ") + told.json;
+        }
+        problems_.clear();
+    }
+
     const CommandFacts& Facts() const { return facts_; }
 
 private:
@@ -296,7 +311,12 @@ private:
     const OutputWriter* write_;  // none: the text is kept whole
     bool shown_ = false;
     std::uint64_t position_ = 0;
-    std::string problemsJson_;
+    struct Told {
+        LineNumber line;
+        std::string reason;
+        std::string json;  // with --json
+    };
+    std::vector<Told> problems_;
     CommandFacts facts_;
 };
 
@@ -322,12 +342,14 @@ DecodeOutput DecodeAndWrite(std::string_view bytes, DecodeForm form, const Outpu
     OutputSink sink(form, output, write);
     const DecodeSummary summary = DecodeRegisterCode(text, context, sink);
     output.counts = summary.counts;
+    std::string problemsJson;
+    sink.TakeProblems(output.reasons, problemsJson);
     switch (form) {
     case DecodeForm::Report:
         break;
     case DecodeForm::Json:
         output.text += output.counts.assignments + output.counts.disabled > 0 ? "\n  ],\n" : "],\n";
-        output.text += "  \"problems\": [" + sink.ProblemsJson() + (sink.ProblemsJson().empty() ? "]" : "\n  ]");
+        output.text += "  \"problems\": [" + problemsJson + (problemsJson.empty() ? "]" : "\n  ]");
         output.text += "\n}\n";
         break;
     case DecodeForm::Commands:

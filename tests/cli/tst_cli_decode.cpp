@@ -653,6 +653,10 @@ const std::string kHandWrittenReasons =
     "quorvel-gen: line 6: T0: is set to TIMER_RELOAD: a macro or a variable, whose value is not known here\n"
     "quorvel-gen: line 11: INT_Ctrl: is changed with |=, not set: the value it ends with is not known\n";
 
+// A lone CR, a line joined by a backslash and a comment never closed are
+// found only once the whole text is read, around a line read at once.
+const std::string kWholeTextProblems = "OSC_Unit = 0x13;\nint a;\rint b;\nx = 1; \\\ny = 2;\nT0 = X;\n/* open\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Decode, DecodeInPart,
     testing::Values(
@@ -706,7 +710,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "Timebase_Ctrl = 3;\nT0 = 1; T0 = 2; T0 = 3;\n",
                 "quorvel-gen timebase --tmb1 64Hz\n",
                 "quorvel-gen: line 2: T0: needs T0_Ctrl: without the clock source the timer page cannot be set (and 2 "
-                "more like it on this line)\n"}),
+                "more like it on this line)\n"},
+        PartRow{"problems of the whole text in the order of the lines too",
+                {"decode", "--commands"},
+                kWholeTextProblems,
+                "quorvel-gen clock --no-comments\n",
+                "quorvel-gen: line 2: a CR without an LF after it: the compiler ends the line there, the code reader "
+                "only at an LF, so the code after it may be read otherwise than it is compiled; give the file LF or "
+                "CR LF line breaks\n"
+                "quorvel-gen: line 3: a backslash ends the line outside a comment or a directive: the compiler joins "
+                "the next line to it, the code reader does not, so the code around it may be read otherwise than it "
+                "is compiled\n"
+                "quorvel-gen: line 5: T0: is set to X: a macro or a variable, whose value is not known here\n"
+                "quorvel-gen: line 6: a comment opened with /* is never closed: the rest of the text is read as a "
+                "comment\n"}),
     RowName{});
 
 // The JSON of code read in part lists the problems too.
@@ -722,6 +739,16 @@ TEST(DecodeInPartJson, ListsTheProblems)
               "  ]\n"
               "}\n");
     EXPECT_NE(result.out.find("\"read\": false"), std::string::npos) << result.out;
+
+    const test::ProgramResult late = RunGen({"decode", "--json"}, kWholeTextProblems);
+    EXPECT_EQ(late.code, 3);
+    std::vector<std::string> kinds;
+    for (std::size_t at = late.out.find("\"problems\""); (at = late.out.find("\"kind\": \"", at)) != std::string::npos;) {
+        at += 9;
+        kinds.push_back(late.out.substr(at, late.out.find('"', at) - at));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"lone_cr", "joined_line", "name_in_value", "unterminated_comment"}))
+        << late.out;
 }
 
 // Hostile inputs, scaled down: the messages stay one a line and kind, and
