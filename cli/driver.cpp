@@ -118,16 +118,17 @@ Output UpdateCommand::RunWith(std::span<const std::string> args, const WriteSeam
 
 // ---- a run ------------------------------------------------------------------
 
-// One command of the line, with the options it reads (its own, --gbk, -o
-// and --help) and what was given to them.
+// One command of the line, with the options it reads (its own, --gbk, -o,
+// --help and --version) and what was given to them.
 struct Call {
     std::unique_ptr<Command> command;
     std::vector<OptionDef> options;
     ParsedLine line;
 
-    const OptionDef& GbkGiven() const { return options[options.size() - 3]; }
-    const OptionDef& OutputGiven() const { return options[options.size() - 2]; }
-    const OptionDef& HelpGiven() const { return options.back(); }
+    const OptionDef& GbkGiven() const { return options[options.size() - 4]; }
+    const OptionDef& OutputGiven() const { return options[options.size() - 3]; }
+    const OptionDef& HelpGiven() const { return options[options.size() - 2]; }
+    const OptionDef& VersionGiven() const { return options.back(); }
 };
 
 // Reads the arguments of `command` up to the end or, for a page, up to the
@@ -139,6 +140,7 @@ Call ReadCall(std::unique_ptr<Command> command, std::span<const std::string> arg
     call.options.push_back(GbkOption());
     call.options.push_back(OutputOption());
     call.options.push_back(HelpOption());
+    call.options.push_back(VersionOption());
     try {
         call.line = ParseLine(args, call.options, call.command->WrittenPage() ? LineEnd::AtSeparator : LineEnd::AtEnd);
     } catch (const UsageError& e) {
@@ -220,6 +222,10 @@ Outcome Run(const std::vector<std::string>& args, const Inputs& inputs, const Wr
 
     std::optional<std::string_view> file;
     TakeLast(before, outputOption, file);
+    for (const Call& call : calls) {
+        if (call.line.Has(call.VersionGiven()))
+            return {{Str(kProductLine) + '\n'}, gbk, std::nullopt};
+    }
     for (const Call& call : calls) {
         if (before.Has(helpOption) || call.line.Has(call.HelpGiven()))
             return {{CommandHelp(*call.command, call.options)}, gbk, std::nullopt};  // help goes to standard output

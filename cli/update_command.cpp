@@ -4,11 +4,13 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/command_options.h"
 #include "cli/options.h"
 #include "cli/text.h"
 #include "generator/decode.h"
 #include "generator/line_diff.h"
 #include "generator/update.h"
+#include "generator/version.h"
 
 namespace quorvel::cli {
 namespace {
@@ -25,6 +27,7 @@ struct Request {
     bool diff = false;
     bool backup = false;
     bool help = false;
+    bool version = false;
 };
 
 // The flags of update itself, and what each does to the request.
@@ -48,6 +51,7 @@ const UpdateFlag kFlags[] = {
     {kNoCommentsOption, '\0', "Write no comments on the lines written.",
      [](Request& r) { r.options.comments = CommentPolicy::Never; }},
     {kHelpOption, 'h', "", [](Request& r) { r.help = true; }},
+    {kVersionOption, 'v', "", [](Request& r) { r.version = true; }},
 };
 
 const UpdateFlag* FlagNamed(std::string_view arg)
@@ -95,12 +99,15 @@ Request Read(std::span<const std::string> args)
         }
         page.push_back(arg);
     }
-    if (request.help)
+    if (request.help || request.version)
         return request;
     if (comments && noComments)
         throw UsageError{Dashed(kCommentsOption) + " and " + Dashed(kNoCommentsOption) + " exclude each other"};
     if (request.file.empty())
         throw UsageError{"no FILE given"};
+    if (page.empty() && !request.pages.empty())
+        throw UsageError{"nothing after " + InQuotes(kPageSeparator) + ": the command of a page must follow it (" +
+                         PageCommandNames() + ")"};
     if (page.empty())
         throw UsageError{"no page command given after " + InQuotes(request.file) + " (the pages: " + PageCommandNames() + ")"};
     endPage();
@@ -112,7 +119,8 @@ std::string Help()
     const std::string usage = "Usage: " + Str(kProgram) + ' ';
     std::vector<OptionDef> options = UpdateOptionDefs();
     const std::string synopsis = Synopsis(Str(kUpdateCommand), options, Columns(usage));
-    options.push_back({kHelpOption, 'h', {}, [] { return Str("Show this help."); }});
+    options.push_back(HelpOption());
+    options.push_back(VersionOption());
     return usage + synopsis + "\n" + std::string(Columns(usage) + kUpdateCommand.size() + 1, ' ') + "FILE COMMAND [OPTIONS] [" +
            Str(kPageSeparator) + " COMMAND [OPTIONS]]...\n\n" +
            Wrapped("Replaces the register statements of the pages in FILE, each with the comment on its line, by the "
@@ -155,7 +163,7 @@ std::vector<OptionDef> UpdateOptionDefs()
     // For the synopsis and the help only: Read matches the flags itself,
     // since the page commands' options stand among them.
     for (const UpdateFlag& flag : kFlags)
-        if (flag.name != kHelpOption)
+        if (flag.name != kHelpOption && flag.name != kVersionOption)
             options.push_back({flag.name, flag.shortName, {}, [help = flag.help] { return Str(help); }});
     return options;
 }
@@ -176,6 +184,8 @@ UpdateOutput RunUpdate(std::span<const std::string> args, const PageReader& read
                        const BeforeUpdate& before)
 {
     const Request request = Read(args);
+    if (request.version)
+        return {Str(kProductLine) + '\n', {}};
     if (request.help)
         return {Help(), {}};
     // Written into FILE itself, the update has no output of its own but the

@@ -213,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutputRow{"version", {"--version"}, "Quorvel v1.7\n"},
         OutputRow{"version, short", {"-v"}, "Quorvel v1.7\n"},
         OutputRow{"version wins over a command", {"--version", "clock"}, "Quorvel v1.7\n"},
-        OutputRow{"short flags compacted", {"-hv"}, "Quorvel v1.7\n"}),
+        OutputRow{"short flags compacted", {"-hv"}, "Quorvel v1.7\n"},
+        OutputRow{"version among a page's options", {"clock", "--pll", "1", "--version"}, "Quorvel v1.7\n"},
+        OutputRow{"version, short, on the second page", {"clock", "--", "timer", "-v"}, "Quorvel v1.7\n"},
+        OutputRow{"version wins over help after the command", {"decode", "-h", "-v"}, "Quorvel v1.7\n"},
+        OutputRow{"version among update's options", {"update", "firmware.c", "clock", "--version"}, "Quorvel v1.7\n"}),
     RowName{});
 
 // ---- what is refused --------------------------------------------------------
@@ -276,7 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"option of another command", {"timebase", "--no-comments"}, 2, "unknown option --no-comments\n"},
         FailureRow{"command option before the command", {"--pll", "1", "clock"}, 2,
                    "unknown option --pll; only --gbk, --output, --help and --version stand before the command\n"},
-        FailureRow{"version after the command", {"clock", "--version"}, 2, "unknown option --version\n"},
         FailureRow{"stray argument", {"clock", "3"}, 2, "unexpected argument \"3\""},
         FailureRow{"an option after the -- between pages", {"clock", "--", "--pll"}, 2,
                    "quorvel-gen clock: \"--pll\" after \"--\" is not the command of a page (clock, timebase, timer, adc "
@@ -423,6 +426,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "FILE is missing before \"--\""},
         UsageRow{"update: a file and no page", {"update", "main.c"}, "update",
                  "no page command given after \"main.c\" (the pages: clock, timebase, timer, adc or interrupt)"},
+        UsageRow{"update: nothing after the last --", {"update", "main.c", "clock", "--"}, "update",
+                 "nothing after \"--\": the command of a page must follow it (clock, timebase, timer, adc or interrupt)"},
         UsageRow{"update: nothing between two --", {"update", "main.c", "clock", "--", "--", "timer"}, "update",
                  "a page command is missing (before or after \"--\")"},
         UsageRow{"a command that joins no page", {"clock", "--", "header"}, "clock",
