@@ -1,6 +1,11 @@
 #include "app/file_argument.h"
 
+#include <utility>
+
 #include <QFileInfo>
+
+#include "generator/format.h"
+#include "ui/qt_text.h"
 
 namespace quorvel::app {
 
@@ -13,10 +18,16 @@ FileArgument FileToOpen(const QStringList& arguments)
     }
     if (files.isEmpty())
         return {};
-    if (files.size() > 1)
+    if (files.size() > 1) {
+        // The names as typed, but a control character in one is shown as an
+        // escape: the terminal the message goes to must not act on it.
+        QStringList shown;
+        for (const QString& file : std::as_const(files))
+            shown << ui::ToQString(Printable(file.toStdString()));
         return {{}, QStringLiteral("quorvel: one file at a time, not %1: %2")
                         .arg(files.size())
-                        .arg(files.join(QStringLiteral(", ")))};
+                        .arg(shown.join(QStringLiteral(", ")))};
+    }
     return {QFileInfo(files[0]).absoluteFilePath(), {}};
 }
 

@@ -135,32 +135,6 @@ void ApplyOptions(const ParsedLine& line, std::span<const OptionDef> options)
     }
 }
 
-std::string Printable(std::string_view text)
-{
-    std::string shown;
-    shown.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const Decoded c = DecodeUtf8(text, at);
-        if (c.length == 0) {
-            shown += "\\x" + HexDigits(static_cast<unsigned char>(text[at]), 2);
-            ++at;
-            continue;
-        }
-        if (c.codePoint == '\r')
-            shown += "\\r";
-        else if (c.codePoint == '\n')
-            shown += "\\n";
-        else if (c.codePoint == '\t')
-            shown += "\\t";
-        else if (IsControlCharacter(c.codePoint))
-            shown += c.codePoint < 0x80 ? "\\x" + HexDigits(c.codePoint, 2) : "\\u" + HexDigits(c.codePoint, 4);
-        else
-            shown.append(text.substr(at, c.length));
-        at += c.length;
-    }
-    return shown;
-}
-
 std::size_t Columns(std::string_view text)
 {
     std::size_t columns = 0;

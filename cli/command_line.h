@@ -66,11 +66,6 @@ ParsedLine ParseLine(std::span<const std::string> args, std::span<const OptionDe
 // Hands every given value to its option, in order, then checks the required ones.
 void ApplyOptions(const ParsedLine& line, std::span<const OptionDef> options);
 
-// `text` with control characters (C0, DEL, C1) and bytes that are no UTF-8
-// shown as escapes (\r, \n, \t, \x1B, \u009B, \xFF): messages quote what was
-// typed, and a terminal must not take it for commands.
-std::string Printable(std::string_view text);
-
 // ---- help layout ------------------------------------------------------------
 
 inline constexpr std::size_t kHelpWidth = 79;

@@ -29,6 +29,7 @@
 #include "cli/text.h"
 #include "cli/timer_commands.h"
 #include "cli/update_command.h"
+#include "generator/format.h"
 #include "generator/gbk.h"
 #include "generator/version.h"
 

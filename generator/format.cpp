@@ -1,5 +1,7 @@
 #include "generator/format.h"
 
+#include "generator/utf8.h"
+
 namespace quorvel {
 
 namespace {
@@ -47,6 +49,32 @@ std::string RegisterLine(std::string_view nameWithEquals, std::string_view value
     if (showComments)
         line += comment;
     return line;
+}
+
+std::string Printable(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Decoded c = DecodeUtf8(text, at);
+        if (c.length == 0) {
+            shown += "\\x" + HexDigits(static_cast<unsigned char>(text[at]), 2);
+            ++at;
+            continue;
+        }
+        if (c.codePoint == '\r')
+            shown += "\\r";
+        else if (c.codePoint == '\n')
+            shown += "\\n";
+        else if (c.codePoint == '\t')
+            shown += "\\t";
+        else if (IsControlCharacter(c.codePoint))
+            shown += c.codePoint < 0x80 ? "\\x" + HexDigits(c.codePoint, 2) : "\\u" + HexDigits(c.codePoint, 4);
+        else
+            shown.append(text.substr(at, c.length));
+        at += c.length;
+    }
+    return shown;
 }
 
 }  // namespace quorvel

@@ -20,6 +20,11 @@ std::string HexDigits(std::uint32_t value, int digits);
 std::string RegisterLine(std::string_view nameWithEquals, std::string_view valueText,
                          std::string_view comment = {}, bool showComments = false);
 
+// `text` with control characters (C0, DEL, C1) and bytes that are no UTF-8
+// shown as escapes (\r, \n, \t, \x1B, \u009B, \xFF): messages quote what was
+// typed, and a terminal must not take it for commands.
+std::string Printable(std::string_view text);
+
 // The parts one after the other: how generated lines and messages are put together.
 std::string Cat(std::initializer_list<std::string_view> parts);
 

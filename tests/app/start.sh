@@ -119,13 +119,14 @@ status=$(status_of $?)
 # (timeout: a window made all the same would wait for the user.)
 env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
-        timeout 30 "$1" a.c b.c >"$2/out" 2>"$2/err"
+        timeout 30 "$1" "$(printf "a\033[31m\r")" b.c >"$2/out" 2>"$2/err"
         echo $? >"$2/status"
     ' start "$quorvel" "$work"
 status=$(status_of $?)
 [ "$status" = 2 ] || fail "quorvel a.c b.c: exit status $status, not 2"
-grep -qx 'quorvel: one file at a time, not 2: a.c, b.c' "$work/err" ||
-    fail "quorvel a.c b.c: \"$(cat "$work/err")\" on standard error"
+# The names as typed, a control character in one shown as an escape.
+grep -qx 'quorvel: one file at a time, not 2: a\\x1B\[31m\\r, b.c' "$work/err" ||
+    fail "quorvel a.c b.c: \"$(cat -v "$work/err")\" on standard error"
 
 [ "$failures" -eq 0 ] && echo "all passed"
 [ "$failures" -eq 0 ]
