@@ -96,8 +96,9 @@ std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& pa
     const auto giveUp = [&](FileFailure failure) {
         steps.Discard(Copy::File);
         steps.Discard(Copy::Backup);
-        // A failed write leaves no new file, a backup of the unchanged file neither.
-        if (backupPlaced)
+        // A failed write leaves no new file, a backup of the unchanged file
+        // neither, and an older backup as it was.
+        if (backingUp && !steps.PutBack(Copy::Backup) && backupPlaced)
             steps.Unplace(Copy::Backup);
         return failure;
     };
@@ -126,12 +127,18 @@ std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& pa
     if (options.read && SinceRead(path, *options.read) != OnDisk::AsRead)
         return giveUp({FileStep::Changed, 0, path});
     if (backingUp) {
-        if (fails(FileStep::Backup) || !steps.Place(Copy::Backup))
+        if (fails(FileStep::Backup))
+            return giveUp({FileStep::Backup, errno, backupPath});
+        if (const int error = steps.SetAside(Copy::Backup))
+            return giveUp({FileStep::Backup, error, backupPath});
+        if (!steps.Place(Copy::Backup))
             return giveUp({FileStep::Backup, errno, backupPath});
         backupPlaced = true;
     }
     if (fails(FileStep::Replace) || !steps.Place(Copy::File))
         return giveUp({FileStep::Replace, errno, path});
+    if (backingUp)
+        steps.DropAside(Copy::Backup);
     steps.Placed();
     return std::nullopt;
 }

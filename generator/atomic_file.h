@@ -25,6 +25,8 @@
 //   to be had, the temporary bears that name from the start, and a kill
 //   while it is written leaves it incomplete.
 // - Windows: the temporary bears that name from the start.
+// A kill just before the file's rename, with a backup kept, also leaves an
+// older `path~` under such a hidden name, beside the new `path~`.
 // Either way the next write of a file of that name in that folder removes
 // it, with every other of ours whose writer has gone: a writer keeps its
 // temporary locked (POSIX) or open to no one else (Windows) as long as it
@@ -114,8 +116,10 @@ struct WriteOptions {
     // it is, when the path names another file, or the file changed, since.
     const FileContent* read = nullptr;
     // With `read`: its bytes are kept beside the file as `path~`, in the
-    // same way, just before the file is replaced. An older `path~` is
-    // replaced; it is lost, too, where the file's own replacement then fails.
+    // same way, just before the file is replaced. An older `path~` goes
+    // under a hidden name of its temporaries first, and is removed once the
+    // file is in place; where the file's own replacement fails, it is put
+    // back as it was.
     bool keepBackup = false;
 };
 

@@ -315,6 +315,54 @@ public:
         const Slot& slot = At(copy);
         ::unlinkat(slot.folder.get(), slot.name.c_str(), 0);
     }
+    int SetAside(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        struct stat st {};
+        if (::fstatat(slot.folder.get(), slot.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? 0 : errno;
+        // Locked as a temporary is, so that another write's clean-up does
+        // not take it for an abandoned one while it bears such a name.
+        if (S_ISREG(st.st_mode)) {
+            slot.asideLock = Descriptor(
+                ::openat(slot.folder.get(), slot.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (slot.asideLock)
+                ::flock(slot.asideLock.get(), LOCK_EX);
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = atomic_file::RandomName(slot.prefix);
+            struct stat taken {};
+            if (::fstatat(slot.folder.get(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+                continue;
+            if (::renameat(slot.folder.get(), slot.name.c_str(), slot.folder.get(), name.c_str()) != 0) {
+                slot.asideLock = Descriptor();
+                return errno;
+            }
+            slot.aside = std::move(name);
+            return 0;
+        }
+        slot.asideLock = Descriptor();
+        return EEXIST;
+    }
+    bool PutBack(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        if (slot.aside.empty())
+            return false;
+        if (::renameat(slot.folder.get(), slot.aside.c_str(), slot.folder.get(), slot.name.c_str()) != 0)
+            return false;
+        slot.aside.clear();
+        slot.asideLock = Descriptor();
+        return true;
+    }
+    void DropAside(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        if (!slot.aside.empty())
+            ::unlinkat(slot.folder.get(), slot.aside.c_str(), 0);
+        slot.aside.clear();
+        slot.asideLock = Descriptor();
+    }
     // The renames reach the disk with the folders. The files are in place by
     // now, so a folder that cannot be synced changes nothing that could be
     // reported as a failure.
@@ -331,6 +379,8 @@ private:
         std::string name;
         std::string prefix;
         Temporary temporary;
+        std::string aside;      // what SetAside() hid, while it is hidden
+        Descriptor asideLock;
     };
     Slot& At(atomic_file::Copy copy) { return copy == atomic_file::Copy::File ? m_file : m_backup; }
     const Slot& At(atomic_file::Copy copy) const { return copy == atomic_file::Copy::File ? m_file : m_backup; }

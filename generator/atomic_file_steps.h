@@ -53,14 +53,24 @@ public:
     // Removes the copy put in place (a backup of a file whose own
     // replacement then failed).
     virtual void Unplace(Copy copy) = 0;
+    // Renames what the copy's name holds now (an older FILE~) to a hidden
+    // name of the copy's temporaries, so that Place() does not end it before
+    // the file itself is in place; 0 (also when the name holds nothing) or
+    // the errno of the failure.
+    virtual int SetAside(Copy copy) = 0;
+    // Renames what SetAside() hid back to the copy's name, over the copy put
+    // in place; false when nothing was hidden or the rename failed.
+    virtual bool PutBack(Copy copy) = 0;
+    // Removes what SetAside() hid: the copy that replaces it is there to stay.
+    virtual void DropAside(Copy copy) = 0;
     // Both copies are in place: whatever makes that last (a folder's sync).
     virtual void Placed() {}
 };
 
 // A write of `bytes` as `path`, in the steps' order: the backup's temporary,
 // the file's temporary, the seam's `beforeReplace`, the check that the file
-// is still the one read, the backup's rename, the file's rename. Whatever
-// fails, everything before it is taken back.
+// is still the one read, the older backup set aside, the backup's rename,
+// the file's rename. Whatever fails, everything before it is taken back.
 std::optional<FileFailure> WriteInSteps(WriteSteps& steps, const std::string& path, std::string_view bytes,
                                         const WriteOptions& options, const WriteSeam& seam);
 

@@ -248,12 +248,48 @@ public:
         return RenameOver(slot.temporary, slot.target);
     }
     void Unplace(atomic_file::Copy copy) override { DeleteFileW(At(copy).target.c_str()); }
+    int SetAside(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        const std::string prefix = atomic_file::TemporaryPrefix(win32::Utf8(slot.name.c_str()));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::wstring aside = Beside(m_folder, win32::Utf16(atomic_file::RandomName(prefix)));
+            if (MoveFileExW(slot.target.c_str(), aside.c_str(), 0)) {
+                slot.aside = std::move(aside);
+                return 0;
+            }
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND)
+                return 0;
+            if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+                Failed();
+                return errno;
+            }
+        }
+        return EEXIST;
+    }
+    bool PutBack(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        if (slot.aside.empty() || !MoveFileExW(slot.aside.c_str(), slot.target.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return false;
+        slot.aside.clear();
+        return true;
+    }
+    void DropAside(atomic_file::Copy copy) override
+    {
+        Slot& slot = At(copy);
+        if (!slot.aside.empty())
+            DeleteFileW(slot.aside.c_str());
+        slot.aside.clear();
+    }
 
 private:
     struct Slot {
         std::wstring name;
         std::wstring target;
         Temporary temporary;
+        std::wstring aside;  // what SetAside() hid, while it is hidden
     };
     Slot& At(atomic_file::Copy copy) { return copy == atomic_file::Copy::File ? m_file : m_backup; }
 

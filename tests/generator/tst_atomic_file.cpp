@@ -49,7 +49,7 @@ FileContent ReadOrFail(const fs::path& file)
 
 // ---- each step failing ------------------------------------------------------
 
-enum class Situation { NewFile, OverOldFile, KeepingBackup };
+enum class Situation { NewFile, OverOldFile, KeepingBackup, OverOlderBackup };
 
 struct StepRow {
     const char* name;
@@ -75,7 +75,8 @@ TEST_P(FailingStep, LeavesTheFileAndNothingElse)
 {
     const auto& [row, situation, named] = GetParam();
     const bool oldFile = situation != Situation::NewFile;
-    const bool backingUp = situation == Situation::KeepingBackup;
+    const bool backingUp = situation == Situation::KeepingBackup || situation == Situation::OverOlderBackup;
+    const bool olderBackup = situation == Situation::OverOlderBackup;
     // Steps that this write never takes: the permissions are those of an old
     // file (and are not carried on Windows), the backup is the backup's.
     if ((row.step == FileStep::Mode && (!oldFile || !test::kModesCarried)) || (row.step == FileStep::Backup && !backingUp))
@@ -89,6 +90,12 @@ TEST_P(FailingStep, LeavesTheFileAndNothingElse)
         Write(file, kOld);
         before = StampOf(file);
         read = ReadOrFail(file);
+    }
+    const fs::path backup = folder / "code.c~";
+    std::optional<Stamp> backupBefore;
+    if (olderBackup) {
+        Write(backup, "older\n");
+        backupBefore = StampOf(backup);
     }
     WriteOptions options;
     if (oldFile)
@@ -105,7 +112,13 @@ TEST_P(FailingStep, LeavesTheFileAndNothingElse)
     // The backup's temporary is made and written first.
     const bool backupsStep = backingUp && row.step != FileStep::Replace;
     EXPECT_EQ(failure->path, file.string() + (backupsStep ? "~" : ""));
-    if (oldFile) {
+    if (olderBackup) {
+        // The older backup stays as it was, whichever step failed.
+        EXPECT_EQ(StampOf(file), *before);
+        EXPECT_EQ(StampOf(backup), *backupBefore);
+        EXPECT_EQ(Read(backup), "older\n");
+        EXPECT_EQ(folder.List(), (Names{"code.c", "code.c~"}));
+    } else if (oldFile) {
         EXPECT_EQ(StampOf(file), *before);
         EXPECT_EQ(folder.List(), Names{"code.c"});
     } else {
@@ -127,16 +140,17 @@ TEST_P(FailingStep, LeavesTheFileAndNothingElse)
 std::string StepCaseName(const testing::TestParamInfo<StepCase>& info)
 {
     const auto& [row, situation, named] = info.param;
-    const char* where = situation == Situation::NewFile       ? "new file"
-                        : situation == Situation::OverOldFile ? "over an old file"
-                                                              : "keeping a backup";
+    const char* where = situation == Situation::NewFile           ? "new file"
+                        : situation == Situation::OverOldFile     ? "over an old file"
+                        : situation == Situation::KeepingBackup   ? "keeping a backup"
+                                                                  : "keeping a backup over an older one";
     return test::TestNameOf(std::string(row.name) + " " + where + (named ? " named temporary" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailingStep,
                          testing::Combine(testing::ValuesIn(kSteps),
                                           testing::Values(Situation::NewFile, Situation::OverOldFile,
-                                                          Situation::KeepingBackup),
+                                                          Situation::KeepingBackup, Situation::OverOlderBackup),
                                           testing::Bool()),
                          StepCaseName);
 
