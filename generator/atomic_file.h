@@ -13,7 +13,8 @@
 // Windows), or, on POSIX, that this user may not. The write is refused with
 // EACCES, as writing into the file would be, and the file is left as it is.
 // Where the target is a symbolic link, the file it points to is written and
-// the link stays. A pipe, a terminal or a device (`-o /dev/stdout`, or
+// the link stays; a link to a file not there yet makes that file, and a loop
+// of links is refused (ELOOP). A pipe, a terminal or a device (`-o /dev/stdout`, or
 // `-o NUL` on Windows) cannot be replaced: the bytes are written into it.
 //
 // What a kill (a crash, SIGKILL, a power cut) can leave beside the target:

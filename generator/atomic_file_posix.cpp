@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "generator/atomic_file.h"
@@ -54,14 +53,31 @@ FileIdentity IdentityOfStat(const struct stat& st)
 }
 
 // Where the bytes go: the file a symbolic link points to, so that the link
-// stays a link; `path` itself when it is no link or points nowhere yet.
-std::string Target(const std::string& path)
+// stays a link, also where that file is not there yet (it is made, as
+// writing through the link would make it); `path` itself when it is no
+// link. A chain of links is followed to its end; a loop is ELOOP.
+std::variant<std::string, int> Target(const std::string& path)
 {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    std::string target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat link {};
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return target;
+        std::string points(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), points.data(), points.size());
+        if (n < 0)
+            return errno;
+        if (static_cast<std::size_t>(n) >= points.size())
+            return ENAMETOOLONG;  // the link changed while it was read
+        points.resize(static_cast<std::size_t>(n));
+        if (points.front() == '/') {
+            target = std::move(points);
+        } else {
+            const std::size_t slash = target.rfind('/');
+            target = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + points;
+        }
+    }
+    return ELOOP;
 }
 
 // The folder and the name of `path`.
@@ -440,7 +456,10 @@ std::optional<FileIdentity> IdentityOf(const std::string& path)
 std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
                                                const WriteOptions& options, const WriteSeam& seam)
 {
-    const auto [folderPath, name] = Split(Target(path));
+    const std::variant<std::string, int> target = Target(path);
+    if (const int* error = std::get_if<int>(&target))
+        return FileFailure{FileStep::Create, *error, path};
+    const auto [folderPath, name] = Split(std::get<std::string>(target));
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return FileFailure{FileStep::Create, errno, path};

@@ -156,6 +156,31 @@ TEST_F(Folder, ReplacedFileKeepsItsModeAndItsLink)
     EXPECT_EQ(Names(folder_), (std::vector<std::string>{"clock.inc", "link.inc"}));
 }
 
+// A link to a file not there yet makes that file, through a chain of links
+// too, as writing through the link would; a loop of links is refused.
+TEST_F(Folder, ALinkToAFileNotThereYetMakesIt)
+{
+    fs::create_directory(folder_ / "sub");
+    fs::create_symlink("sub/clock.inc", folder_ / "first.inc");
+    fs::create_symlink("first.inc", folder_ / "link.inc");
+    const test::ProgramResult result =
+        test::RunProgram(QUORVEL_GEN_PATH, {"clock", "--no-comments", "-o", (folder_ / "link.inc").string()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(Read(folder_ / "sub" / "clock.inc"), "OSC_Unit = 0x13;\r\n");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.inc"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "first.inc"));
+    EXPECT_EQ(Names(folder_), (std::vector<std::string>{"first.inc", "link.inc", "sub"}));
+
+    fs::create_symlink("loop.inc", folder_ / "again.inc");
+    fs::create_symlink("again.inc", folder_ / "loop.inc");
+    const std::string loop = (folder_ / "loop.inc").string();
+    const test::ProgramResult looped = test::RunProgram(QUORVEL_GEN_PATH, {"clock", "-o", loop});
+    EXPECT_EQ(looped.code, cli::kExitGenerationFailed);
+    EXPECT_EQ(looped.err, "quorvel-gen: cannot write \"" + loop + "\": " + std::strerror(ELOOP) + "\n");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "loop.inc"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "again.inc"));
+}
+
 struct PlaceRow {
     const char* name;
     const char* file;  // under the test's folder
