@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "generator/line_diff.h"
+#include "ui/file_dialog_memory.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/system_reason.h"
@@ -70,6 +71,7 @@ QString OpenDialog::run(const OpenDialogRequest& request)
 {
     if (openInterceptor())
         return openInterceptor()(request);
+    const FileDialogMemory memory;
     return QFileDialog::getOpenFileName(request.parent, QString(), request.folder, request.filter);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 
+#include "ui/file_dialog_memory.h"
 #include "ui/system_reason.h"
 
 namespace quorvel::ui {
@@ -28,6 +29,7 @@ QString SaveDialog::run(const SaveDialogRequest& request)
     if (dialogInterceptor())
         return dialogInterceptor()(request);
     // The filter shows by its name alone, "reg061.h", not "reg061.h (reg061.h)".
+    const FileDialogMemory memory;
     return QFileDialog::getSaveFileName(request.parent, QString(), request.proposedPath, request.filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
 }
