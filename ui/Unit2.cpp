@@ -10,12 +10,15 @@
 #include "ui/guard.h"
 #include "ui/keyboard_link.h"
 #include "ui/links.h"
+#include "ui/screen_place.h"
 #include "ui/widgets/pictures.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
+// Where it opens, as far as its screen lets it.
+constexpr QPoint kPlace(350, 180);
 constexpr int kIconSize = 32;
 constexpr int kIconRestTop = 1;
 constexpr int kIconRaisedTop = 0;
@@ -83,8 +86,14 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     setModal(false);
     setFont(quorvel::ui::fonts::dialog());
     setFixedSize(430, 260);
-    move(350, 180);
+    move(kPlace);
     setMouseTracking(true);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    quorvel::ui::runGuarded([this] { quorvel::ui::fitOnFirstShowing(*this, kPlace, m_placedOnScreen); });
 }
 
 void TForm2::setVisible(bool visible)

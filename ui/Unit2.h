@@ -26,6 +26,8 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Its first showing keeps it whole on its screen (see screen_place.h).
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The filter itself, run guarded by eventFilter().
     bool filterEvent(QObject* watched, QEvent* event);
@@ -44,6 +46,7 @@ private:
     QFrame* m_panel2 = nullptr;
     QLabel* m_image1 = nullptr;
     QLabel* m_image2 = nullptr;
+    bool m_placedOnScreen = false;
 };
 
 extern TForm2* Form2;

@@ -11,10 +11,14 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/qt_text.h"
+#include "ui/screen_place.h"
 
 TForm3* Form3 = nullptr;
 
 namespace {
+
+// Where it opens, as far as its screen lets it.
+constexpr QPoint kPlace(467, 244);
 
 // "Palatino Linotype" where it is installed, otherwise the nearest serif face.
 QFont palatinoFont(int pixelSize)
@@ -47,7 +51,13 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFont(quorvel::ui::fonts::dialog());
     setFixedSize(227, 230);
-    move(467, 244);
+    move(kPlace);
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    quorvel::ui::runGuarded([this] { quorvel::ui::fitOnFirstShowing(*this, kPlace, m_placedOnScreen); });
 }
 
 void TForm3::setVisible(bool visible)

@@ -22,10 +22,15 @@ public:
     // stay hidden.
     void setVisible(bool visible) override;
 
+protected:
+    // Its first showing keeps it whole on its screen (see screen_place.h).
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Button1Click();
 
     bool m_built = false;
+    bool m_placedOnScreen = false;
 };
 
 extern TForm3* Form3;

@@ -32,4 +32,12 @@ void fitOnScreen(QWidget& window, QPoint place)
         window.move(kept);
 }
 
+void fitOnFirstShowing(QWidget& window, QPoint place, bool& placed)
+{
+    if (placed)
+        return;
+    placed = true;
+    fitOnScreen(window, place);
+}
+
 }  // namespace quorvel::ui

@@ -22,4 +22,8 @@ QPoint keptOnScreen(QRect wanted, const QScreen& screen);
 // from `place`. Called when it is about to show, once its frame is known.
 void fitOnScreen(QWidget& window, QPoint place);
 
+// fitOnScreen() at the window's first showing only, which `placed` records;
+// called from its show event.
+void fitOnFirstShowing(QWidget& window, QPoint place, bool& placed);
+
 }  // namespace quorvel::ui

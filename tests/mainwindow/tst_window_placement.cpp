@@ -1,6 +1,7 @@
 // Where the main window opens: at 200, 160 where it fits, and always on the
 // screen it opens on, whatever the screen's size and the scale; and the
-// header viewer, whole on its screen, made smaller where it must be. ctest runs
+// header viewer, whole on its screen, made smaller where it must be; the two
+// dialogs of the toolbar, whole on theirs. ctest runs
 // this on the screens of the offscreen platform that the files in
 // tests/mainwindow/screens/ describe, at several scales.
 #include <QtTest>
@@ -11,6 +12,8 @@
 #include <memory>
 
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
 #include "ui/Unit5.h"
 #include "ui/application.h"
 
@@ -19,6 +22,8 @@ class TestWindowPlacement : public QObject {
 private slots:
     void opensOnItsScreen();
     void viewerOpensWholeOnItsScreen();
+    void dialogsOpenWholeOnTheirScreen_data();
+    void dialogsOpenWholeOnTheirScreen();
 };
 
 void TestWindowPlacement::opensOnItsScreen()
@@ -67,6 +72,41 @@ void TestWindowPlacement::viewerOpensWholeOnItsScreen()
     if (free.contains(QRect(QPoint(170, 120), at.size())))
         QCOMPARE(at.topLeft(), QPoint(170, 120));
     viewer.stopHighlighter();
+}
+
+void TestWindowPlacement::dialogsOpenWholeOnTheirScreen_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("使用说明") << 2 << QPoint(350, 180);
+    QTest::newRow("版本历史") << 3 << QPoint(467, 244);
+}
+
+// At their own places where the screen holds them there, else moved just
+// enough to be whole on it: with no window manager to drag them, a button
+// off the screen could not be reached.
+void TestWindowPlacement::dialogsOpenWholeOnTheirScreen()
+{
+    QFETCH(int, which);
+    QFETCH(QPoint, place);
+    std::unique_ptr<QDialog> dialog;
+    if (which == 2)
+        dialog = std::make_unique<TForm2>();
+    else
+        dialog = std::make_unique<TForm3>();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect free = dialog->screen()->availableGeometry();
+    const QRect at = dialog->frameGeometry();
+    const QString where = QStringLiteral("dialog %1,%2 %3x%4 on %5,%6 %7x%8")
+                              .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                              .arg(free.x()).arg(free.y()).arg(free.width()).arg(free.height());
+    if (at.width() <= free.width() && at.height() <= free.height())
+        QVERIFY2(free.contains(at), qPrintable(where));
+    if (free.contains(QRect(place, at.size())))
+        QCOMPARE(at.topLeft(), place);
+    else
+        QVERIFY2(at.topLeft() != place, qPrintable(where));
 }
 
 int main(int argc, char** argv)
