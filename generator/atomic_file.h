@@ -122,6 +122,10 @@ struct WriteOptions {
     // file is in place; where the file's own replacement fails, it is put
     // back as it was.
     bool keepBackup = false;
+    // A named pipe that no program reads yet: waited for, as a shell's
+    // redirection waits (quorvel-gen -o), or refused at once with ENXIO
+    // (the window, which must not hang).
+    bool waitForReader = true;
 };
 
 // Writes `bytes` as the file `path`, whole or not at all (see above).

@@ -4,11 +4,14 @@
 // target; a later write removes the temporaries whose writers have gone.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -255,17 +258,61 @@ std::optional<FileFailure> WriteTemporary(int folder, const std::string& prefix,
     return failure;
 }
 
+// While it lives, a write into a pipe whose reader has gone fails with
+// EPIPE, as any other failure, instead of ending the program with SIGPIPE
+// (the window would lose all it holds). Only this thread's signal is held
+// back, and one it raised is taken before the mask is put back.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        m_pendingBefore = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        m_held = pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old) == 0;
+    }
+    ~PipeSignalHeld()
+    {
+        if (!m_held)
+            return;
+        sigset_t pending;
+        if (!m_pendingBefore && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none{};
+            while (sigtimedwait(&m_pipe, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t m_pipe{};
+    sigset_t m_old{};
+    bool m_pendingBefore = false;
+    bool m_held = false;
+};
+
 // A pipe, a terminal or a device (`-o /dev/stdout`) has no bytes to keep and
 // cannot be replaced: a file renamed over it would take its place in the
 // folder. The bytes are written into it.
 std::optional<FileFailure> WriteInto(const std::string& path, const std::string& target, std::string_view bytes,
-                                     const WriteSeam& seam)
+                                     bool waitForReader, const WriteSeam& seam)
 {
     if (Injected(seam, FileStep::Create))
         return FileFailure{FileStep::Create, errno, path};
-    const Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    // Without waiting, a pipe that no one reads refuses the open (ENXIO);
+    // once open, the writing waits for the reader as it would anyway.
+    const Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (waitForReader ? 0 : O_NONBLOCK)));
     if (!fd)
         return FileFailure{FileStep::Create, errno, path};
+    if (!waitForReader) {
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return FileFailure{FileStep::Create, errno, path};
+    }
+    const PipeSignalHeld held;
     if (!WriteAll(fd.get(), bytes, seam))
         return FileFailure{FileStep::Write, errno, path};
     return std::nullopt;
@@ -468,7 +515,7 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     if (old.exists && S_ISDIR(old.st.st_mode))
         return FileFailure{FileStep::Create, EISDIR, path};  // what the rename would say less plainly
     if (old.exists && !S_ISREG(old.st.st_mode) && !options.read)
-        return WriteInto(path, folderPath + '/' + name, bytes, seam);
+        return WriteInto(path, folderPath + '/' + name, bytes, options.waitForReader, seam);
     old.exists = old.exists && S_ISREG(old.st.st_mode);
     // The rename needs only the folder's permission; the file's own decides.
     if (old.exists && ((old.st.st_mode & 0222) == 0 ||

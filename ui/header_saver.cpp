@@ -39,7 +39,8 @@ void SaveDialog::setInterceptor(Interceptor interceptor) { dialogInterceptor() =
 QString HeaderSaver::save(const QString& path, const QByteArray& bytes)
 {
     const std::optional<FileFailure> failure = WriteFileAtomically(
-        path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {}, writeSeam());
+        path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        {.waitForReader = false}, writeSeam());
     return failure ? SystemReasonText(failure->error) : QString();
 }
 

@@ -23,6 +23,9 @@ QString SystemReasonText(int error)
     case EIO: return QStringLiteral("读写磁盘出错");
     case EBUSY: return QStringLiteral("文件正被占用");
     case EFBIG: return QStringLiteral("文件太大");
+    case ENXIO: return QStringLiteral("没有程序在读取这个管道");
+    case EPIPE: return QStringLiteral("读取的程序已关闭管道");
+    case ELOOP: return QStringLiteral("符号链接太多层或成环");
     case EMFILE:
     case ENFILE: return QStringLiteral("打开的文件太多");
     default: return ToQString(SystemReason(error));

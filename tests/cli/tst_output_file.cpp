@@ -4,6 +4,7 @@
 // file, and an old file as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +180,38 @@ TEST_F(Folder, ALinkToAFileNotThereYetMakesIt)
     EXPECT_EQ(looped.err, "quorvel-gen: cannot write \"" + loop + "\": " + std::strerror(ELOOP) + "\n");
     EXPECT_TRUE(fs::is_symlink(folder_ / "loop.inc"));
     EXPECT_TRUE(fs::is_symlink(folder_ / "again.inc"));
+}
+
+// A named pipe: the window does not wait for a reader that may never come,
+// and a reader that goes before the end is a failure of the write, not the
+// end of the program (SIGPIPE would end this test).
+TEST_F(Folder, APipeWithoutItsReaderIsAFailure)
+{
+    const fs::path pipe = folder_ / "reg061.h";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string bytes(1 << 20, 'x');  // more than the pipe holds
+
+    const std::optional<FileFailure> unread =
+        WriteFileAtomically(pipe.string(), bytes, {.waitForReader = false});
+    ASSERT_TRUE(unread.has_value());
+    EXPECT_EQ(unread->error, ENXIO);
+
+    int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    WriteSeam seam;
+    seam.fail = [&reader](FileStep step) {
+        if (step == FileStep::Write && reader >= 0) {
+            close(reader);  // the reader goes before a byte is written
+            reader = -1;
+        }
+        return 0;
+    };
+    const std::optional<FileFailure> gone =
+        WriteFileAtomically(pipe.string(), bytes, {.waitForReader = false}, seam);
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->step, FileStep::Write);
+    EXPECT_EQ(gone->error, EPIPE);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 struct PlaceRow {
