@@ -48,7 +48,21 @@ constexpr std::string_view kMarker = ".quorvel-";
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 }  // namespace
 
-std::string TemporaryPrefix(std::string_view name) { return '.' + std::string(name) + std::string(kMarker); }
+std::string TemporaryPrefix(std::string_view name)
+{
+    // A name near the systems' longest (255 bytes, or UTF-16 units) leaves
+    // no room for the marker and the letters: its temporaries keep as much
+    // of it as fits, cut before a character.
+    constexpr std::size_t kLongestName = 255;
+    constexpr std::size_t kRoom = kLongestName - 1 - kMarker.size() - kRandomLength;
+    if (name.size() > kRoom) {
+        std::size_t cut = kRoom;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name = name.substr(0, cut);
+    }
+    return '.' + std::string(name) + std::string(kMarker);
+}
 
 std::string RandomName(std::string_view prefix)
 {

@@ -12,7 +12,8 @@
 namespace quorvel::atomic_file {
 
 // The temporaries of the file `name` are ".NAME.quorvel-" and this many
-// letters or digits.
+// letters or digits (NAME cut short where the whole would be longer than a
+// name may be).
 inline constexpr std::size_t kRandomLength = 6;
 std::string TemporaryPrefix(std::string_view name);
 // `prefix` and kRandomLength random letters or digits.

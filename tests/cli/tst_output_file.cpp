@@ -214,6 +214,41 @@ TEST_F(Folder, APipeWithoutItsReaderIsAFailure)
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
+// A name as long as a name may be, or nearly, in Chinese too (three bytes a
+// character): its temporary and its backup's take a shorter name.
+TEST_F(Folder, ALongNameIsReplacedWithItsBackup)
+{
+    std::string chinese;
+    for (int i = 0; i < 82; ++i)
+        chinese += "时";  // 246 bytes
+    for (const std::string& name : {std::string(253, 'a') + ".c", chinese + ".c"}) {
+        const fs::path file = folder_ / name;
+        Write(file, kOldText);
+        auto read = ReadWholeFile(file.string());
+        ASSERT_TRUE(std::holds_alternative<FileContent>(read));
+        EXPECT_EQ(WriteFileAtomically(file.string(), "new\n", {.read = &std::get<FileContent>(read)}), std::nullopt);
+        EXPECT_EQ(Read(file), "new\n");
+        const bool backupFits = name.size() < 255;
+        read = ReadWholeFile(file.string());
+        ASSERT_TRUE(std::holds_alternative<FileContent>(read));
+        const std::optional<FileFailure> kept = WriteFileAtomically(
+            file.string(), "newer\n", {.read = &std::get<FileContent>(read), .keepBackup = true});
+        if (backupFits) {
+            EXPECT_EQ(kept, std::nullopt);
+            EXPECT_EQ(Read(file), "newer\n");
+            EXPECT_EQ(Read(folder_ / (name + "~")), "new\n");
+        } else {
+            ASSERT_TRUE(kept.has_value());  // FILE~ itself is one byte too long
+            EXPECT_EQ(kept->error, ENAMETOOLONG);
+            EXPECT_EQ(Read(file), "new\n");
+        }
+        fs::remove(file);
+        std::error_code none;
+        fs::remove(folder_ / (name + "~"), none);  // a name too long is no file
+        EXPECT_TRUE(fs::is_empty(folder_)) << name;
+    }
+}
+
 struct PlaceRow {
     const char* name;
     const char* file;  // under the test's folder
