@@ -162,7 +162,7 @@ bool TForm1::writeBack(const QString& goOn)
     // bytes read.
     using OnDisk = quorvel::ui::FirmwareFile::OnDisk;
     const OnDisk onDisk = m_firmware->onDisk();
-    if (asked && onDisk == OnDisk::Changed) {
+    const auto offerReadingAgain = [this, &title] {
         // Read again, the pages take the file's settings: the user's own
         // changes not yet written are said to go with them.
         const QString pagesGo = changedPages().empty()
@@ -173,6 +173,9 @@ bool TForm1::writeBack(const QString& goOn)
                                             "重新读入这个文件吗？%2（否：不写回）")
                                  .arg(m_firmware->name(), pagesGo)}))
             openFirmware(m_firmware->path);
+    };
+    if (asked && onDisk == OnDisk::Changed) {
+        offerReadingAgain();
         return true;
     }
     const quorvel::UpdateResult result = firmwareUpdate();
@@ -230,6 +233,12 @@ bool TForm1::writeBack(const QString& goOn)
     }
     if (const auto failure = quorvel::WriteFileAtomically(m_firmware->path.toStdString(), result.text, replace,
                                                           quorvel::ui::FirmwareWriteSeam())) {
+        // Changed by another program while the question was open: offered
+        // for reading again, as when it changed before.
+        if (asked && failure->step == quorvel::FileStep::Changed) {
+            offerReadingAgain();
+            return true;
+        }
         MessageBox::show({this, QMessageBox::Critical, title,
                           QStringLiteral("写回失败，%1：%2").arg(left, quorvel::ui::FileFailureText(*failure))});
         return false;

@@ -41,6 +41,8 @@ void FirmwareTest::initTestCase()
     ui::OpenDialog::setInterceptor([this](const ui::OpenDialogRequest&) { return m_openPath; });
     ui::WriteBackQuestion::setAnswerer([this](const ui::WriteBackRequest& r) {
         m_writeBacks.push_back(r);
+        if (m_whileWriteBackAsked)
+            m_whileWriteBackAsked();
         return m_writeBackAnswer;
     });
 }
@@ -52,6 +54,7 @@ void FirmwareTest::init()
     m_writeBacks.clear();
     m_askAnswer = false;
     m_writeBackAnswer = ui::WriteBack::Write;
+    m_whileWriteBackAsked = nullptr;
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_window = std::make_unique<TForm1>();

@@ -6,6 +6,8 @@
 // initTestCase(), init() and cleanup() around their own test functions.
 #pragma once
 
+#include <functional>
+
 #include <QtTest>
 
 #include <cstddef>
@@ -65,4 +67,7 @@ protected:
     bool m_askAnswer = false;
     std::vector<quorvel::ui::WriteBackRequest> m_writeBacks;
     quorvel::ui::WriteBack m_writeBackAnswer = quorvel::ui::WriteBack::Write;
+    // What happens while the write-back question is open (another program
+    // changes the file, say).
+    std::function<void()> m_whileWriteBackAsked;
 };

@@ -24,6 +24,7 @@ class TestFirmwareChanges : public FirmwareTest {
 private slots:
     void outsideChangeIsCaught_data();
     void outsideChangeIsCaught();
+    void changeWhileAskedIsOfferedForReadingAgain();
     void goneFileIsWrittenAnewOnlyWhenAsked();
     void unwrittenChangesAreOfferedBeforeGoingOn_data();
     void unwrittenChangesAreOfferedBeforeGoingOn();
@@ -116,6 +117,27 @@ void TestFirmwareChanges::outsideChangeIsCaught()
     QCOMPARE(ReadBytes(path), outside);
     QCOMPARE(std::get<ClockSettings>(*m_window->pageSettings(0)).pll, 4);
     QVERIFY(!std::get<InterruptSettings>(*m_window->pageSettings(4)).enabled[0]);
+}
+
+// Another program changes the file while the write-back question is open:
+// nothing is written over it, and the user is offered to read it again, as
+// when it changed before Ctrl+S.
+void TestFirmwareChanges::changeWhileAskedIsOfferedForReadingAgain()
+{
+    const QString path = put(test::kMainCrLf);
+    open(path);
+    m_window->findChild<QCheckBox*>(QStringLiteral("IntBox0"))->click();
+    const std::string outside = Replaced(test::kMainCrLf, "OSC_Unit = 0x30;", "OSC_Unit = 0x90;");
+    m_whileWriteBackAsked = [&] { WriteBytes(path, outside); };
+    m_askAnswer = true;
+    writeBack();
+    QCOMPARE(m_writeBacks.size(), std::size_t{1});
+    QCOMPARE(m_questions.size(), std::size_t{1});
+    QVERIFY2(m_questions[0].text.contains(QStringLiteral("已被别的程序改动")), qPrintable(m_questions[0].text));
+    for (const ui::MessageRequest& box : m_boxes)
+        QVERIFY2(box.icon != QMessageBox::Critical, qPrintable(box.text));
+    QCOMPARE(ReadBytes(path), outside);
+    QCOMPARE(std::get<ClockSettings>(*m_window->pageSettings(0)).pll, 4);
 }
 
 void TestFirmwareChanges::goneFileIsWrittenAnewOnlyWhenAsked()

@@ -248,7 +248,7 @@ void TestFirmwareFile::writeFaultLeavesTheFile_data()
     QTest::addRow("a full disk, keeping the old file")
         << true << WriteFault::FullDisk << QStringLiteral("无法写入新的 %1~：磁盘空间不足");  // the old file's copy
     QTest::addRow("the file replaced meanwhile") << false << WriteFault::ReplacedMeanwhile
-                                                 << QStringLiteral("%1 在读入之后已被改动，保持现在的样子");
+                                                 << QStringLiteral("“main.c”在打开之后已被别的程序改动");
     QTest::addRow("a read-only file") << false << WriteFault::ReadOnly << QStringLiteral("无法替换 %1：拒绝访问，没有权限");
 }
 
@@ -281,11 +281,18 @@ void TestFirmwareFile::writeFaultLeavesTheFile()
     if (fault == WriteFault::ReadOnly)
         QVERIFY(QFile::setPermissions(path, permissions));  // so that the folder can go on Windows
     QCOMPARE(m_writeBacks.size(), std::size_t{1});
-    QCOMPARE(m_boxes.size(), std::size_t{1});
-    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败，“main.c”保持原样：") +
-                                        says.arg(QDir::toNativeSeparators(path))),
-             qPrintable(m_boxes[0].text));
+    if (fault == WriteFault::ReplacedMeanwhile) {
+        // Not written over, and offered for reading again (the user says no).
+        QVERIFY(m_boxes.empty());
+        QCOMPARE(m_questions.size(), std::size_t{1});
+        QVERIFY2(m_questions[0].text.contains(says), qPrintable(m_questions[0].text));
+    } else {
+        QCOMPARE(m_boxes.size(), std::size_t{1});
+        QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("写回失败，“main.c”保持原样：") +
+                                            says.arg(QDir::toNativeSeparators(path))),
+                 qPrintable(m_boxes[0].text));
+    }
     QCOMPARE(ReadBytes(path), fault == WriteFault::ReplacedMeanwhile ? other : old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("main.c")});
 }
