@@ -422,10 +422,16 @@ private:
         }
         if (a.comment)
             meaning.commentFrequency = FrequencyOfComment(t, *a.comment);
+        std::string wanted = meaning.commentFrequency.value_or(std::string());
         if (meaning.commentFrequency && meaning.clock) {
             ReloadInputs asCommented = record;
             asCommented.wanted = *meaning.commentFrequency;
-            const auto computed = ComputeReload(asCommented);
+            auto computed = ComputeReload(asCommented);
+            const char separator = context_.decimalSeparator;
+            if (std::holds_alternative<Error>(computed) && separator != '.')
+                computed = ComputeReload(asCommented, separator);
+            else if (const std::size_t point = wanted.find('.'); point != std::string::npos && separator != '.')
+                wanted[point] = separator;  // as the calculator of the window reads it
             if (const auto* explained = std::get_if<ReloadExplanation>(&computed))
                 meaning.commentGives = explained->reload.value;
             meaning.commentAgrees = meaning.commentGives == value;
@@ -437,7 +443,7 @@ private:
         const bool inputUnread = meaning.pllOrigin == Origin::Unread || meaning.timebaseOrigin == Origin::Unread;
         const bool takesWanted = meaning.commentAgrees && !inputUnread &&
                                  !CodeTextError(timer::kWantedCaption, *meaning.commentFrequency);
-        record.wanted = takesWanted ? *meaning.commentFrequency : std::string();
+        record.wanted = takesWanted ? wanted : std::string();
         record.reload = ComputedReload{value, meaning.frequency.value_or(0), record.wanted};
         a.reload = std::move(meaning);
     }

@@ -42,6 +42,11 @@ struct DecodeContext {
     int pll = clock::kPll.defaultChoice;  // PLLEdit2, for the frequency of the Fosc sources
     int storedTimebaseCtrl = 0;           // for the "Timebase" source
     AdcSettings adc{};                    // the ADC page: fields of its registers the code does not assign
+    // The decimal separator of the wanted frequency in Edit1 (the window's
+    // locale's). A reload comment's frequency is read with '.', as
+    // quorvel-gen writes it, or with this one, as the window wrote it; the
+    // record's wanted frequency has this one, so that the calculator reads it.
+    char decimalSeparator = '.';
     // The GBK bytes the text was converted from; empty when it was not
     // GBK. Read for what a compiler that reads bytes takes otherwise
     // (ProblemKind::GbkBackslash); it lives for the call.

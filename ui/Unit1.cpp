@@ -379,6 +379,7 @@ QString TForm1::setPagesFromCode(const QString& code, std::string_view gbk)
     context.pll = m_pll;
     context.storedTimebaseCtrl = m_storedTimebaseCtrl;
     context.adc = m_adcPage->settings();
+    context.decimalSeparator = quorvel::ui::TimerPage::decimalSeparator();
     const quorvel::ui::CodeReading reading = quorvel::ui::readCode(code, context);
     const quorvel::DecodedPages& pages = reading.pages;
     if (pages.clock) {

@@ -97,6 +97,8 @@ class TestCodeReading : public WindowTest {
 private slots:
     void pastedCodeSetsItsPage_data();
     void pastedCodeSetsItsPage();
+    void wantedFrequencyInTheLocalesDecimals_data();
+    void wantedFrequencyInTheLocalesDecimals();
     void codeThatSetsNothingChangesNothing();
     void reloadOfAnUnknownFrequencyGetsNoComment();
     void everyReasonIsChinese();
@@ -175,6 +177,37 @@ void TestCodeReading::pastedCodeSetsItsPage()
     }
     QVERIFY(!m_window->GenerateForPage(page));
     QCOMPARE(memoText(), code);
+}
+
+void TestCodeReading::wantedFrequencyInTheLocalesDecimals_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("commented");  // the comment's frequency
+    QTest::addColumn<QString>("shown");      // Edit1; empty: not read
+    QTest::addRow("de_DE, as quorvel-gen writes it") << "de_DE" << "100.5" << "100,5";
+    QTest::addRow("de_DE, as the window wrote it") << "de_DE" << "100,5" << "100,5";
+    QTest::addRow("C, as quorvel-gen writes it") << "C" << "100.5" << "100.5";
+    QTest::addRow("C: a comma is no decimal point") << "C" << "100,5" << "";
+}
+
+// The wanted frequency of a reload comment comes back in the decimals the
+// calculator reads, so that "初值计算" gives the line's value again.
+void TestCodeReading::wantedFrequencyInTheLocalesDecimals()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, commented);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    pasteAndRead(QStringLiteral("T0_Ctrl = 0x34;\r\nT0 = 0xFFD7;\t//T0频率设置为：%1Hz").arg(commented));
+    QCOMPARE(child<QLineEdit>("Edit1")->text(), shown);
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
+    if (shown.isEmpty())
+        return;
+    m_boxes.clear();
+    child<QPushButton>("Button5")->click();
+    QVERIFY(m_boxes.empty());
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0xFFD7"));
 }
 
 // A reload line whose comment's frequency does not give its value: the page

@@ -31,20 +31,18 @@ namespace {
 constexpr int kListWidth = 130;
 constexpr int kNotesTop = 206;  // just under Edit3
 
-// The decimal separator of the program's locale (the system's, unless one was
-// set for the program); the calculator reads one ASCII character.
-char DecimalSeparator()
+QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+
+
+}  // namespace
+
+char TimerPage::decimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
     if (!point.isEmpty() && point.front().unicode() < 0x80)
         return static_cast<char>(point.front().unicode());
     return '.';
 }
-
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
-
-
-}  // namespace
 
 TimerPage::TimerPage(std::function<int()> pll, std::function<StoredTimebase()> storedTimebase, QWidget* parent)
     : QWidget(parent), m_pll(std::move(pll)), m_storedTimebase(std::move(storedTimebase))
@@ -271,7 +269,7 @@ void TimerPage::Button5Click()
 {
     const ReloadInputs inputs = settings();
     // The calculator's reload, and how far its frequency is from the wanted one.
-    const auto result = ComputeReload(inputs, DecimalSeparator());
+    const auto result = ComputeReload(inputs, decimalSeparator());
     if (const auto* e = std::get_if<ReloadExplanation>(&result)) {
         showReload(ReloadState::Computed, ComputedReload{e->reload.value, e->reload.actualFrequency, inputs.wanted});
         m_reloadError->setText(ToQString(RelativeErrorText(*e)));

@@ -38,6 +38,11 @@ public:
     // timebase value, whose TMB1 frequency the "Timebase" source runs on.
     TimerPage(std::function<int()> pll, std::function<StoredTimebase()> storedTimebase, QWidget* parent = nullptr);
 
+    // The decimal separator the calculator reads in Edit1: the program's
+    // locale's (the system's, unless one was set for the program), one ASCII
+    // character.
+    static char decimalSeparator();
+
     // The calculator's inputs as the page and the window hold them now; the
     // reload only while the one computed for them is shown.
     TimerSettings settings() const;
