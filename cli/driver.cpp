@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -353,6 +354,9 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
     } catch (const UpdateFailed& e) {
         for (const std::string& reason : e.reasons)
             err += Str(kProgram) + ": " + Printable(reason) + '\n';
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        err = Str(kProgram) + ": out of memory\n";
     } catch (const std::exception& e) {
         err = Str(kProgram) + ": " + Printable(e.what()) + '\n';
     }

@@ -3,20 +3,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/system.h"
 
 namespace quorvel::cli {
-namespace {
 
-// The whole of `stream`, as bytes.
-ReadResult ReadAll(std::FILE* stream)
+ReadResult ReadAll(std::FILE* stream, std::size_t most)
 {
     std::string bytes;
     char buffer[65536];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream);
         bytes.append(buffer, n);
+        if (bytes.size() > most)
+            return ReadFailure{"larger than " + std::to_string(most >> 20) + " MiB, more than any C source"};
         if (n < sizeof buffer)
             break;
     }
@@ -25,16 +26,14 @@ ReadResult ReadAll(std::FILE* stream)
     return bytes;
 }
 
-}  // namespace
-
 Inputs SystemInputs()
 {
-    return {[] { return ReadAll(stdin); },
+    return {[] { return ReadAll(stdin, kMostInputBytes); },
             [](const std::string& path) -> ReadResult {
                 std::FILE* file = OpenForReading(path);
                 if (!file)
                     return ReadFailure{std::strerror(errno)};
-                ReadResult read = ReadAll(file);
+                ReadResult read = ReadAll(file, kMostInputBytes);
                 std::fclose(file);
                 return read;
             }};

@@ -2,6 +2,8 @@
 // files and standard output, or what a test or a fuzzer hands over instead.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +27,14 @@ struct Inputs {
     std::function<ReadResult(const std::string& path)> file;
 };
 
-// Standard input and the file system, read as bytes.
+// The most a read takes: firmware sources are kilobytes, and an input that
+// never ends (/dev/zero, a pipe from `yes`) must not fill the memory first.
+inline constexpr std::size_t kMostInputBytes = std::size_t{256} << 20;
+
+// The whole of `stream`, as bytes; a failure once it holds more than `most`.
+ReadResult ReadAll(std::FILE* stream, std::size_t most);
+
+// Standard input and the file system, read as bytes, each at most kMostInputBytes.
 Inputs SystemInputs();
 
 // Where -o FILE puts the output. The program writes the file whole or not at

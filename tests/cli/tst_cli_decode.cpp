@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>  // std::shuffle, std::random_device
@@ -21,6 +22,7 @@
 
 #include "cli/decode_output.h"
 #include "cli/driver.h"
+#include "cli/streams.h"
 #include "cli/options.h"
 #include "generator/code_area.h"
 #include "generator/decode.h"
@@ -749,6 +751,26 @@ TEST(DecodeInPartJson, ListsTheProblems)
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"lone_cr", "joined_line", "name_in_value", "unterminated_comment"}))
         << late.out;
+}
+
+// An input without end is refused once it passes the limit, before it
+// fills the memory; one at the limit is read.
+TEST(DecodeInput, AnInputOverTheLimitIsRefused)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    constexpr std::size_t kMost = std::size_t{2} << 20;
+    const std::string text(kMost, 'x');
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.get()), text.size());
+    std::rewind(file.get());
+    const cli::ReadResult whole = cli::ReadAll(file.get(), kMost);
+    ASSERT_TRUE(std::holds_alternative<std::string>(whole));
+    EXPECT_EQ(std::get<std::string>(whole), text);
+    ASSERT_EQ(std::fputc('x', file.get()), 'x');
+    std::rewind(file.get());
+    const cli::ReadResult over = cli::ReadAll(file.get(), kMost);
+    ASSERT_TRUE(std::holds_alternative<cli::ReadFailure>(over));
+    EXPECT_EQ(std::get<cli::ReadFailure>(over).reason, "larger than 2 MiB, more than any C source");
 }
 
 // Hostile inputs, scaled down: the messages stay one a line and kind, and
