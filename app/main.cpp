@@ -19,8 +19,12 @@ int main(int argc, char* argv[])
 {
     using quorvel::app::Say;
     using quorvel::app::Stream;
-    if (const auto early = quorvel::app::OwnOptions(argc, argv))
-        return Say(early->text, Stream::Output) ? early->status : 1;
+    if (const auto early = quorvel::app::OwnOptions(argc, argv)) {
+        if (Say(early->text, Stream::Output))
+            return early->status;
+        Say("quorvel: cannot write to standard output\n", Stream::Error);
+        return 1;
+    }
     quorvel::ui::Application app(argc, argv);
     quorvel::ui::identifyApplication();
     QApplication::setWindowIcon(quorvel::ui::applicationIcon());

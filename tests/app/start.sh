@@ -45,6 +45,15 @@ done <<ROWS
 --version --help|Quorvel v$version
 ROWS
 
+# A help that cannot be written is a failure that says so.
+if [ -w /dev/full ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$quorvel" --help >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "quorvel --help >/dev/full: exit status $status, not 1"
+    grep -qx 'quorvel: cannot write to standard output' "$work/err" ||
+        fail "quorvel --help >/dev/full: \"$(cat "$work/err")\" on standard error"
+fi
+
 # Every option of the help (its lines "  -h, --help   ...") in the manual page.
 options=$(printf '%s\n' "$help" | sed -n 's/^ \{2,\}\(-[^ ]*\(, -[^ ]*\)\{0,1\}\)  .*/\1/p' | tr ',' ' ')
 [ -n "$options" ] || fail "the help lists no option"
