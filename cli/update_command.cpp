@@ -59,6 +59,11 @@ const UpdateFlag* FlagNamed(std::string_view arg)
     for (const UpdateFlag& flag : kFlags) {
         if (arg == Dashed(flag.name) || (flag.shortName != '\0' && arg == std::string{'-', flag.shortName}))
             return &flag;
+        // "--backup=1": the flag, given a value it does not take.
+        const std::string withValue = Dashed(flag.name) + '=';
+        if (arg.starts_with(withValue))
+            throw UsageError{Dashed(flag.name) + " takes no value, but was given " +
+                             InQuotes(arg.substr(withValue.size()))};
     }
     return nullptr;
 }

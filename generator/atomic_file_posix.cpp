@@ -507,6 +507,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::string& path, std::str
     if (const int* error = std::get_if<int>(&target))
         return FileFailure{FileStep::Create, *error, path};
     const auto [folderPath, name] = Split(std::get<std::string>(target));
+    if (name.empty())
+        return FileFailure{FileStep::Create, EISDIR, path};  // "dir/": a folder's name, not a file's
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return FileFailure{FileStep::Create, errno, path};

@@ -426,6 +426,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "FILE is missing before \"--\""},
         UsageRow{"update: a file and no page", {"update", "main.c"}, "update",
                  "no page command given after \"main.c\" (the pages: clock, timebase, timer, adc or interrupt)"},
+        UsageRow{"update: a value given to one of its flags", {"update", "main.c", "--diff=1", "clock"}, "update",
+                 "--diff takes no value, but was given \"1\""},
         UsageRow{"update: nothing after the last --", {"update", "main.c", "clock", "--"}, "update",
                  "nothing after \"--\": the command of a page must follow it (clock, timebase, timer, adc or interrupt)"},
         UsageRow{"update: nothing between two --", {"update", "main.c", "clock", "--", "--", "timer"}, "update",

@@ -272,7 +272,8 @@ TEST_P(OutputFileNowhere, ExitsOneWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(Places, OutputFileNowhere,
                          testing::Values(PlaceRow{"a folder that does not exist", "missing/code.c", std::strerror(ENOENT)},
-                                         PlaceRow{"a folder", "sub", std::strerror(EISDIR)}),
+                                         PlaceRow{"a folder", "sub", std::strerror(EISDIR)},
+                                         PlaceRow{"a folder named with its slash", "sub/", std::strerror(EISDIR)}),
                          RowName{});
 
 // What the user may not write: a folder, or a file in a folder the user may
