@@ -183,15 +183,20 @@ std::optional<quorvel::PageSettings> TForm1::pageSettings(int pageIndex) const
 
 bool TForm1::showComments() const { return EN_zhushi->isChecked(); }
 
+void TForm1::storeTimebase(const quorvel::TimebaseSettings& timebase)
+{
+    m_storedTimebaseCtrl = quorvel::TimebaseRegisterValue(timebase);
+    m_timebaseGenerated = true;
+    m_timerPage->showStoredTimebase();
+}
+
 std::optional<quorvel::Error> TForm1::GenerateForPage(int pageIndex)
 {
     const std::optional<quorvel::PageSettings> settings = pageSettings(pageIndex);
     if (!settings)
         return std::nullopt;
-    if (const auto* timebase = std::get_if<quorvel::TimebaseSettings>(&*settings)) {
-        m_storedTimebaseCtrl = quorvel::TimebaseRegisterValue(*timebase);
-        m_timebaseGenerated = true;
-    }
+    if (const auto* timebase = std::get_if<quorvel::TimebaseSettings>(&*settings))
+        storeTimebase(*timebase);
     quorvel::ui::MemoCodeArea area(*Memo1);
     return quorvel::Generate(*settings, showComments(), area);
 }
@@ -430,7 +435,7 @@ void TForm1::GenerateAllClick()
     for (const quorvel::Page& page : quorvel::kPages) {
         const quorvel::PageSettings settings = *pageSettings(static_cast<int>(page.id));
         if (const auto* timebase = std::get_if<quorvel::TimebaseSettings>(&settings))
-            m_storedTimebaseCtrl = quorvel::TimebaseRegisterValue(*timebase);
+            storeTimebase(*timebase);
         if (const std::optional<quorvel::Error> error = quorvel::Generate(settings, showComments(), area)) {
             showGenerationError(*error);
             return;

@@ -97,6 +97,8 @@ protected:
     bool filterEvent(QObject* watched, QEvent* event);
 
 private:
+    // A timebase generation: its value stored for the timer page's calculator.
+    void storeTimebase(const quorvel::TimebaseSettings& timebase);
     void buildToolbar();
     void connectHandlers();
     // The keyboard: F5 and Ctrl+Return generate, F1 shows the usage notes,

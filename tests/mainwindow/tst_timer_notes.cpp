@@ -56,6 +56,10 @@ void TestTimerNotes::timebaseClockIsShown_data()
                                     << generated64 << "0xFFC0";
     QTest::addRow("64Hz generated while the timer page was hidden")
         << timebase + QStringList{"page:1", "click:RadioButton11", "gen"} << generated64 << "";
+    // 生成全部页面 generates the timebase page too, the timer page on top.
+    QTest::addRow("64Hz generated with all pages")
+        << QStringList{"page:1", "click:RadioButton11"} + timebase + QStringList{"trigger:GenerateAll"} << generated64
+        << "";
     QTest::addRow("a result keeps the clock it was computed with")
         << timebase + calculate + QStringList{"page:1", "click:RadioButton11", "gen"} << initial << "0xFFF8";
     QTest::addRow("another source says nothing")

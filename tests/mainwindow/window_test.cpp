@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,7 +185,7 @@ void WindowTest::pick(const char* list, const QString& caption)
 
 // "page:N" shows page N, "gen" presses 生成程序, "click:X" clicks a button,
 // "pick:X:caption" picks an item as the user would, "text:X:t" sets an edit's
-// text, "type:X:t" types it key by key.
+// text, "type:X:t" types it key by key, "trigger:X" triggers an action.
 void WindowTest::run(const QStringList& actions)
 {
     for (const QString& action : actions) {
@@ -202,6 +203,8 @@ void WindowTest::run(const QStringList& actions)
             child<QLineEdit>(name.constData())->setText(part.mid(2).join(QLatin1Char(':')));
         else if (part[0] == u"type")
             QTest::keyClicks(child<QLineEdit>(name.constData()), part.mid(2).join(QLatin1Char(':')));
+        else if (part[0] == u"trigger")
+            child<QAction>(name.constData())->trigger();
         else
             QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
     }

@@ -178,6 +178,13 @@ void TimerPage::showPll(int choice)
         dropReload();
 }
 
+void TimerPage::showStoredTimebase()
+{
+    // A result keeps the clock it was computed with, as on show.
+    if (m_reloadState != ReloadState::Computed && m_reloadState != ReloadState::TooLow)
+        showClock();
+}
+
 void TimerPage::layOut(const MainLayout& layout)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{TimerEdit, Edit1, Edit2, Edit3, m_reloadError})

@@ -55,6 +55,10 @@ public:
     // of PLL, the user's pick or not, drops a reload computed for a source
     // whose frequency it changes.
     void showPll(int choice);
+    // The window's stored timebase value changed (a timebase generation, of
+    // the page or of all pages): the clock the "Timebase" source names, but
+    // for a result shown, which keeps the clock it was computed with.
+    void showStoredTimebase();
 
     void layOut(const MainLayout& layout);
 
