@@ -355,7 +355,6 @@ int RunDriver(const std::vector<std::string>& args, const Inputs& inputs, std::s
         for (const std::string& reason : e.reasons)
             err += Str(kProgram) + ": " + Printable(reason) + '\n';
     } catch (const std::bad_alloc&) {
-        out.clear();
         err = Str(kProgram) + ": out of memory\n";
     } catch (const std::exception& e) {
         err = Str(kProgram) + ": " + Printable(e.what()) + '\n';

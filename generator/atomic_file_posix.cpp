@@ -73,7 +73,7 @@ std::variant<std::string, int> Target(const std::string& path)
         if (static_cast<std::size_t>(n) >= points.size())
             return ENAMETOOLONG;  // the link changed while it was read
         points.resize(static_cast<std::size_t>(n));
-        if (points.front() == '/') {
+        if (!points.empty() && points.front() == '/') {
             target = std::move(points);
         } else {
             const std::size_t slash = target.rfind('/');
