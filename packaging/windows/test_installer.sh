@@ -40,8 +40,16 @@ if [ "${mode:-}" = window ]; then
     trap 'wineserver -k 2>/dev/null || true' EXIT
     wine "C:\\Program Files\\Quorvel\\quorvel.exe" &
     title="^Quorvel v${version//./\\.}\$"
-    window=$(timeout 180 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
-        fail "no window titled 'Quorvel v$version' appeared"
+    # Searched again and again rather than with --sync: a window that wine
+    # makes and destroys while xdotool looks at it ends that xdotool with
+    # BadWindow.
+    window=
+    for _ in $(seq 360); do
+        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    [ -n "$window" ] || fail "no window titled 'Quorvel v$version' appeared"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The main window's layout: the notebook takes 0.4 of the width less 2,
     # the toolbar starts 8 pixels right of it, the code area below the toolbar.
