@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -231,15 +232,16 @@ public:
         m_file.target = target;
         m_backup.name = m_file.name + L"~";
         m_backup.target = target + L"~";
+        for (Slot* slot : {&m_file, &m_backup})
+            slot->prefix = atomic_file::TemporaryPrefix(win32::Utf8(slot->name.c_str()));
     }
 
     std::optional<FileFailure> WriteTemporary(atomic_file::Copy copy, std::string_view bytes,
                                               const std::string& path) override
     {
         Slot& slot = At(copy);
-        const std::string prefix = atomic_file::TemporaryPrefix(win32::Utf8(slot.name.c_str()));
-        RemoveAbandoned(m_folder, prefix);
-        return quorvel::WriteTemporary(m_folder, prefix, bytes, m_seam, path, slot.temporary);
+        RemoveAbandoned(m_folder, slot.prefix);
+        return quorvel::WriteTemporary(m_folder, slot.prefix, bytes, m_seam, path, slot.temporary);
     }
     void Discard(atomic_file::Copy copy) override { quorvel::Discard(At(copy).temporary); }
     bool Place(atomic_file::Copy copy) override
@@ -251,9 +253,8 @@ public:
     int SetAside(atomic_file::Copy copy) override
     {
         Slot& slot = At(copy);
-        const std::string prefix = atomic_file::TemporaryPrefix(win32::Utf8(slot.name.c_str()));
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::wstring aside = Beside(m_folder, win32::Utf16(atomic_file::RandomName(prefix)));
+            std::wstring aside = Beside(m_folder, win32::Utf16(atomic_file::RandomName(slot.prefix)));
             if (MoveFileExW(slot.target.c_str(), aside.c_str(), 0)) {
                 slot.aside = std::move(aside);
                 return 0;
@@ -288,6 +289,7 @@ private:
     struct Slot {
         std::wstring name;
         std::wstring target;
+        std::string prefix;  // of its temporaries
         Temporary temporary;
         std::wstring aside;  // what SetAside() hid, while it is hidden
     };

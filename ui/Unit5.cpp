@@ -141,10 +141,7 @@ void TForm5::showEvent(QShowEvent* event)
     quorvel::ui::runGuarded([this] {
         // Its first showing, before the window maps: on a small screen or at
         // a large scale it is made to fit, scroll bars and all.
-        if (!m_placedOnScreen) {
-            m_placedOnScreen = true;
-            quorvel::ui::fitOnScreen(*this, kPlace);
-        }
+        quorvel::ui::fitOnFirstShowing(*this, kPlace, m_placedOnScreen);
         FormShow();
     });
 }

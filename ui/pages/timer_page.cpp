@@ -259,9 +259,8 @@ bool TimerPage::event(QEvent* event)
 {
     // The timebase page may have been generated while this page was hidden.
     // A result on show keeps the clock it was computed with.
-    if (event->type() == QEvent::Show && m_reloadState != ReloadState::Computed &&
-        m_reloadState != ReloadState::TooLow)
-        quorvel::ui::runGuarded([this] { showClock(); });
+    if (event->type() == QEvent::Show)
+        quorvel::ui::runGuarded([this] { showStoredTimebase(); });
     return QWidget::event(event);
 }
 
